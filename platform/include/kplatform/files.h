@@ -1,0 +1,29 @@
+// Files by engine path (resolved without case through paths.h).
+#pragma once
+#include <cstdint>
+#include <string>
+#include "kplatform/export.h"
+
+namespace kp {
+
+KP_API bool file_exists(const std::string& path);      // regular file
+KP_API bool dir_exists(const std::string& path);
+// Modification time in seconds since the epoch; false when missing.
+KP_API bool file_mtime(const std::string& path, int64_t* seconds);
+// Size in bytes; -1 when missing.
+KP_API int64_t file_size(const std::string& path);
+// Copies a file (overwrites); false on failure, with the destination untouched or removed.
+KP_API bool file_copy(const std::string& from, const std::string& to);
+KP_API bool file_delete(const std::string& path);
+// True when a file can be created in the directory (probe file created and removed).
+KP_API bool dir_writable(const std::string& dir);
+// Creates a directory and its parents; true when it exists afterwards.
+KP_API bool make_dirs(const std::string& dir);
+// Reads a whole file; false when it cannot be read.
+KP_API bool read_file(const std::string& path, std::string* data);
+// Writes all of `data` to a temporary file beside `path`, fsyncs it and renames it over
+// `path`. On any failure the old file is left as it was and false is returned.
+KP_API bool atomic_write(const std::string& path, const void* data, size_t size);
+KP_API bool atomic_write(const std::string& path, const std::string& data);
+
+}  // namespace kp
