@@ -1,5 +1,7 @@
 // The process's one millisecond clock: real (monotonic, never 0) or simulated
 // (set and advanced by a test or a replay; starts at a non-zero value).
+// KAVREL_SIMULATED_CLOCK=1 in the environment starts the process on the simulated
+// clock at 1000 (for replays). Safe to use from any thread.
 #pragma once
 #include <cstdint>
 #include "kplatform/export.h"
@@ -7,6 +9,7 @@
 namespace kp {
 
 // Milliseconds, wrapping at 2^32 like the tick counter the engine was written for.
+// Never 0 (the engine's "not started"): a reading that would be 0 is 1.
 KP_API uint32_t ticks_ms();
 // Sleeps through the clock: a simulated clock advances at once.
 KP_API void sleep_ms(uint32_t ms);

@@ -1,4 +1,5 @@
-// Files by engine path (resolved without case through paths.h).
+// Files by engine path (resolved without case through paths.h; a missing tail of a
+// path being written keeps the case it was given).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -22,8 +23,13 @@ KP_API bool make_dirs(const std::string& dir);
 // Reads a whole file; false when it cannot be read.
 KP_API bool read_file(const std::string& path, std::string* data);
 // Writes all of `data` to a temporary file beside `path`, fsyncs it and renames it over
-// `path`. On any failure the old file is left as it was and false is returned.
+// `path` (a new file gets the usual permissions, an old one keeps its own). On any
+// failure the old file is left as it was, no temporary remains, and false is returned.
 KP_API bool atomic_write(const std::string& path, const void* data, size_t size);
 KP_API bool atomic_write(const std::string& path, const std::string& data);
+
+// Test hook: while `bytes` >= 0, atomic writes and copies fail once they have written
+// that many bytes, as on a full disk. -1 (the default) turns it off.
+KP_API void files_fail_writes_after(int64_t bytes);
 
 }  // namespace kp

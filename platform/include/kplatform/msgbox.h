@@ -1,6 +1,9 @@
 // Message boxes. Headless (no display, or KAVREL_HEADLESS=1) a box never blocks: it is
 // recorded in a list that tests read and clear, echoed to stderr, and answered with
-// the default button. The window back end shows a real box.
+// the default button (OK for BOX_OK and BOX_OK_CANCEL, YES for BOX_YES_NO). The echo
+// is one line, "[box] <caption>: <text>", with line breaks shown as "\n". With a
+// display, the hook below shows a real box; without a hook a box acts as headless.
+// Every box is recorded either way.
 #pragma once
 #include <string>
 #include <vector>
@@ -26,6 +29,7 @@ struct BoxRecord {
 };
 
 KP_API int message_box(const std::string& caption, const std::string& text, int kind);
+// The record list; read it while no other thread shows boxes.
 KP_API const std::vector<BoxRecord>& message_box_records();
 KP_API void message_box_clear_records();
 

@@ -1,7 +1,7 @@
 // Paths as the engine and the games write them ("VuzuRoviv\bitmaps\grass.bmp",
 // "c:\data\x.tgd") mapped onto the Linux file system.
 // - `\` and `/` are both separators;
-// - a drive letter ("c:") is dropped and the rest taken from the root;
+// - a drive letter ("c:") maps to "/": "c:\data" is "/data", "c:" alone is "/";
 // - each component is looked up without regard to case, so "VuzuRoviv\land.kavrel"
 //   finds "vuzuroviv/Land.kavrel".
 #pragma once
@@ -12,16 +12,19 @@ namespace kp {
 
 // Joining rule of the engine: an empty directory gives the name alone; otherwise
 // directory + "\" (unless it already ends with one) + name; a name of at least two
-// characters that starts with "\" or has ":" as its second character is taken as is.
+// characters that starts with "\" (or "/") or has ":" as its second character is
+// taken as is. A directory ending in "/" counts as ending in a separator too.
 KP_API std::string path_join(const std::string& dir, const std::string& name);
 
-// Native form of a path: separators become '/', a drive prefix "x:" is dropped
-// (the rest becomes absolute), nothing is looked up.
+// Native form of a path: separators become '/' (repeats folded, no trailing one), a
+// drive prefix "x:" becomes the root, nothing is looked up.
 KP_API std::string path_native(const std::string& path);
 
 // Finds an existing file or directory for `path`, matching each component without case
-// (an exact match wins). Returns true and the real native path, or false when a
-// component is missing.
+// (an exact match wins; among several that differ only in case, the first in byte
+// order). An absolute path is looked up from "/", a relative one from the current
+// directory and stays relative. Returns true and the real native path (`real` may be
+// null), or false when a component is missing or the path is empty.
 KP_API bool path_resolve(const std::string& path, std::string* real);
 
 // Native path for writing: the existing parts resolved without case, the missing
