@@ -1,0 +1,115 @@
+// The registry of live entity records and the handle check behind the predicates.
+#include "core/handles.h"
+
+#include <string>
+#include <unordered_set>
+
+#include "core/report.h"
+
+namespace {
+
+std::unordered_set<const void*>& registry() {
+  static auto* live = new std::unordered_set<const void*>();  // lives as long as the library
+  return *live;
+}
+
+struct KindTexts {
+  int32_t kind;
+  const char* null_report;  // with the caller's name; NULL: a NULL handle is accepted
+  const char* null_box;
+  const char* word;         // after "Illegal "
+};
+
+const KindTexts kKinds[] = {
+    {ENTITY_TYPE_CAMERA, "%s: Camera handle is NULL\n", "Camera handle is NULL", "camera"},
+    {ENTITY_TYPE_OBJECT, "%s: Object handle is NULL\n", "Object handle is NULL", "object"},
+    {ENTITY_TYPE_GROUP, nullptr, nullptr, "group"},
+    {ENTITY_TYPE_BITMAP, "%s: bitmap handle is NULL\n", "bitmap handle is NULL", "bitmap"},
+    {ENTITY_TYPE_TRACK, "%s: Track handle is NULL\n", "track handle is NULL", "track"},
+    {ENTITY_TYPE_ANIMATION, "%s: animation handle is NULL\n", "animation handle is NULL", "animation"},
+    {ENTITY_TYPE_BACKGROUND, "%s: background handle is NULL\n", "background handle is NULL", "background"},
+    {ENTITY_TYPE_POLYGON, "%s: polygon handle is NULL\n", "polygon handle is NULL", "polygon"},
+    {ENTITY_TYPE_POINT, "%s: point handle is NULL\n", "point handle is NULL", "point"},
+    {ENTITY_TYPE_LIGHT, "%s: light handle is NULL\n", "light handle is NULL", "light"},
+    {ENTITY_TYPE_ANIMATION3D, "%s: animation3d handle is NULL\n", "animation3d handle is NULL", "anim3d"},
+    {ENTITY_TYPE_SEQUENCE3D, "%s: sequence3d handle is NULL\n", "sequence3d handle is NULL", "seq3d"},
+};
+
+const KindTexts* texts_of(int32_t kind) {
+  for (const KindTexts& k : kKinds)
+    if (k.kind == kind) return &k;
+  return nullptr;
+}
+
+}  // namespace
+
+void handle_register(void* record) {
+  if (record) registry().insert(record);
+}
+
+void handle_unregister(void* record) {
+  if (record) registry().erase(record);
+}
+
+bool handle_is_live(const void* h) { return h && registry().count(h) != 0; }
+
+int32_t handle_kind(const void* h) {
+  if (!handle_is_live(h)) return 0;
+  return *static_cast<const int32_t*>(h);
+}
+
+int handle_live_count() { return static_cast<int>(registry().size()); }
+
+int handle_check(const void* h, int32_t kind, const char* caller) {
+  const KindTexts* k = texts_of(kind);
+  if (!k) return 0;  // FRAME3D and unknown kinds are never valid handles
+  if (!h) {
+    if (!k->null_report) return 1;  // the NULL group is the whole world
+    if (!caller) return 0;
+    engine_report_errorf(k->null_report, caller);
+    engine_message_box(caller, k->null_box);
+    return 0;
+  }
+  if (!handle_is_live(h)) {
+    if (!caller) return 0;
+    std::string box = std::string("Illegal ") + k->word +
+                      " handle\nIllegal memory address !!!\nThis is garbage memory instead of a handle";
+    engine_report_errorf("%s: %s\n", caller, box.c_str());
+    engine_message_box(caller, box.c_str());
+    return 0;
+  }
+  if (*static_cast<const int32_t*>(h) == kind) return 1;
+  if (!caller) return 0;
+  engine_report_errorf(
+      "%s: Fatal, got a different kind of handle\nCheck if you accidantlly gave the wrong handle !\n", caller);
+  engine_message_box(caller, kind == ENTITY_TYPE_OBJECT
+                                 ? "Fatal, It is not an object handle !.Got a different kind of handle\n"
+                                   "Check if you accidantlly gave the wrong handle !"
+                                 : "Fatal, got a different kind of handle\n"
+                                   "Check if you accidantlly gave the wrong handle !");
+  return 0;
+}
+
+// The exported predicates, one per validated kind.
+extern "C" {
+KAVREL_API int Kavrel_camera_is_camera(KAVREL_HANDLE h, const char* c) { return handle_check(h, ENTITY_TYPE_CAMERA, c); }
+KAVREL_API int Kavrel_object_is_object(KAVREL_HANDLE h, const char* c) { return handle_check(h, ENTITY_TYPE_OBJECT, c); }
+KAVREL_API int Kavrel_group_is_group(KAVREL_HANDLE h, const char* c) { return handle_check(h, ENTITY_TYPE_GROUP, c); }
+KAVREL_API int Kavrel_bitmap_is_bitmap(KAVREL_HANDLE h, const char* c) { return handle_check(h, ENTITY_TYPE_BITMAP, c); }
+KAVREL_API int Kavrel_track_is_track(KAVREL_HANDLE h, const char* c) { return handle_check(h, ENTITY_TYPE_TRACK, c); }
+KAVREL_API int Kavrel_animation_is_animation(KAVREL_HANDLE h, const char* c) {
+  return handle_check(h, ENTITY_TYPE_ANIMATION, c);
+}
+KAVREL_API int Kavrel_background_is_background(KAVREL_HANDLE h, const char* c) {
+  return handle_check(h, ENTITY_TYPE_BACKGROUND, c);
+}
+KAVREL_API int Kavrel_polygon_is_polygon(KAVREL_HANDLE h, const char* c) { return handle_check(h, ENTITY_TYPE_POLYGON, c); }
+KAVREL_API int Kavrel_point_is_point(KAVREL_HANDLE h, const char* c) { return handle_check(h, ENTITY_TYPE_POINT, c); }
+KAVREL_API int Kavrel_light_is_light(KAVREL_HANDLE h, const char* c) { return handle_check(h, ENTITY_TYPE_LIGHT, c); }
+KAVREL_API int Kavrel_3D_animation_is_3D_animation(KAVREL_HANDLE h, const char* c) {
+  return handle_check(h, ENTITY_TYPE_ANIMATION3D, c);
+}
+KAVREL_API int Kavrel_3D_sequence_is_3D_sequence(KAVREL_HANDLE h, const char* c) {
+  return handle_check(h, ENTITY_TYPE_SEQUENCE3D, c);
+}
+}

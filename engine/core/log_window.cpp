@@ -1,0 +1,126 @@
+// The log window model and its exported functions: visible flag, target and progress, the
+// stage label, title and text, and what the last drawing of the bar showed.
+#include "core/log_window.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "core/world_state.h"
+#include "kavrel_api.h"
+
+namespace {
+
+LogWindowModel& model() {
+  static LogWindowModel m{0, 0, 0, 0, 0, 0, "", "", "", -1, "", "", 0.0, 0};
+  return m;
+}
+
+bool full_screen() { return g_world.settings.full_screen != 0; }
+
+}  // namespace
+
+const LogWindowModel& log_window_model() { return model(); }
+
+void log_window_create() {
+  LogWindowModel& m = model();
+  if (m.exists) return;
+  m.exists = 1;
+  m.shown = 0;
+  m.minimised = 0;
+  m.title = "Kavrel 3D Graphics Engine";
+  m.text.clear();
+  m.drawn_percent = -1;
+  m.drawn_stage.clear();
+}
+
+void log_window_destroy() {
+  LogWindowModel& m = model();
+  m.exists = 0;
+  m.shown = 0;
+  m.minimised = 0;
+}
+
+void log_window_show() {
+  log_window_create();
+  LogWindowModel& m = model();
+  m.shown = 1;
+  m.minimised = 0;
+}
+
+void log_window_draw() {
+  LogWindowModel& m = model();
+  if (!m.visible || m.target <= 0) return;
+  // A progress beyond the target is reduced by the target until it no longer exceeds it.
+  if (m.progress > m.target) m.progress = (m.progress - 1) % m.target + 1;
+  int percent = static_cast<int>(static_cast<int64_t>(m.progress) * 100 / m.target);
+  if (percent == m.drawn_percent && m.stage == m.drawn_stage) return;
+  log_window_create();
+  char text[512];
+  std::snprintf(text, sizeof text, "%s %d%%", m.stage.c_str(), percent);
+  m.drawn_percent = percent;
+  m.drawn_stage = m.stage;
+  m.drawn_text = text;
+  double done = static_cast<double>(m.progress) / m.target;
+  m.drawn_fraction = done < 0 ? 0 : done;
+  m.draw_count++;
+  m.shown = 1;
+  m.minimised = 0;
+}
+
+void log_window_reset() { model() = LogWindowModel{0, 0, 0, 0, 0, 0, "", "", "", -1, "", "", 0.0, 0}; }
+
+void log_window_set_stage(const char* label) {
+  model().stage = label ? label : "";
+  log_window_draw();
+}
+
+extern "C" {
+
+KAVREL_API void Kavrel_engine_set_log_window_visible(void) {
+  log_window_show();
+  model().visible = 1;
+}
+
+KAVREL_API void Kavrel_engine_hide_log_window(void) {
+  model().shown = 0;
+  model().visible = 0;
+}
+
+KAVREL_API int Kavrel_engine_is_log_window_visible(void) { return model().visible; }
+
+KAVREL_API void Kavrel_engine_set_log_window_target(int target) {
+  model().target = target;
+  if (!full_screen()) log_window_draw();
+}
+
+KAVREL_API int Kavrel_engine_get_log_window_target(void) { return model().target; }
+
+KAVREL_API void Kavrel_engine_set_log_window_progress(int progress) {
+  model().progress = progress;
+  if (!full_screen()) log_window_draw();
+}
+
+KAVREL_API int Kavrel_engine_get_log_window_progress(void) { return model().progress; }
+
+KAVREL_API void Kavrel_engine_log_window_minimize(void) {
+  if (model().exists) model().minimised = 1;
+}
+
+KAVREL_API void Kavrel_engine_log_window_output(const char* text) {
+  log_window_create();
+  model().text = text ? text : "";
+  if (model().visible) log_window_show();
+}
+
+KAVREL_API void Kavrel_engine_log_window_set_text(const char* text) { Kavrel_engine_log_window_output(text); }
+
+KAVREL_API void Kavrel_engine_log_window_set_title(const char* title) {
+  log_window_create();
+  model().title = title ? title : "";
+  if (model().visible) log_window_show();
+}
+
+// The model has no window on screen yet.
+KAVREL_API void* Kavrel_engine_log_window_get_hwnd(void) { return nullptr; }
+
+}  // extern "C"

@@ -1,0 +1,31 @@
+// Engine memory: every record, text and buffer of the engine comes from here, zero-filled
+// and counted, so that closing the engine can report what was not given back. Also the
+// fast-allocation blocks for short-lived bulk allocations that are discarded together.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// Zero-filled, counted memory; NULL on failure (or, in fast mode, from the current big block).
+void* mem_alloc(size_t size);
+// Zero-fills and releases a block from mem_alloc; NULL and addresses inside a big block are
+// ignored, as is everything in fast mode. A registered entity record is unregistered first.
+// Always returns 0.
+int mem_free(void* p);
+// Counted copy of a text; NULL gives NULL.
+char* mem_strdup(const char* s);
+
+// Bytes currently allocated through mem_alloc and the most that ever were (library lifetime).
+int64_t mem_current_bytes();
+int64_t mem_max_bytes();
+
+// Fast-allocation mode: while on, mem_alloc takes from the big blocks and mem_free does nothing.
+constexpr int BIG_BLOCK_SIZE = 200000;
+void mem_set_fast_mode(int on);
+int mem_get_fast_mode();
+// Memory from the current big block (consecutive, 8-byte aligned); NULL with a report for
+// sizes of 0 or less or above BIG_BLOCK_SIZE.
+void* jfast_alloc(int size);
+// Frees every big block (when the world is closed).
+void free_big_blocks();
+// Number of big blocks in the chain (for the statistics and the tests).
+int big_blocks_count();

@@ -1,0 +1,78 @@
+// The priorities used while rendering: stored as the application gives them (the operating
+// system's thread priority and priority class values) and applied as a nice value of the
+// rendering thread, only where the process may also return to its old priority.
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "core/engine_state.h"
+#include "kavrel_api.h"
+
+namespace {
+
+int g_saved_nice = 0;
+bool g_applied = false;
+
+int class_nice(int priority_class) {
+  switch (priority_class) {
+    case 0x40: return 10;     // idle
+    case 0x4000: return 5;    // below normal
+    case 0x8000: return -5;   // above normal
+    case 0x80: return -10;    // high
+    case 0x100: return -10;   // real-time is never granted: high at most
+    default: return 0;        // normal, or 0 (no change)
+  }
+}
+
+int thread_nice(int thread_priority) {
+  if (thread_priority <= -15) return 10;  // idle
+  if (thread_priority >= 15) return -5;   // time critical
+  if (thread_priority < -2) return 2;
+  if (thread_priority > 2) return -2;
+  return -thread_priority;
+}
+
+pid_t this_thread() { return static_cast<pid_t>(syscall(SYS_gettid)); }
+
+// The lowest nice value (highest priority) this process may set.
+int lowest_allowed_nice() {
+  rlimit r{};
+  if (getrlimit(RLIMIT_NICE, &r) != 0) return 20;
+  if (r.rlim_cur == RLIM_INFINITY) return -20;
+  return 20 - static_cast<int>(r.rlim_cur);
+}
+
+}  // namespace
+
+void engine_enter_render_priority() {
+  int target = class_nice(g_engine.priority_class) + thread_nice(g_engine.thread_priority);
+  if (!g_engine.priority_class && !g_engine.thread_priority) return;
+  errno = 0;
+  int current = getpriority(PRIO_PROCESS, static_cast<id_t>(this_thread()));
+  if (errno != 0) return;
+  int wanted = current + target;
+  if (wanted > 19) wanted = 19;
+  if (wanted < -20) wanted = -20;
+  int floor = lowest_allowed_nice();
+  if (wanted < floor) wanted = floor;
+  // Lowering is done only when the old priority can be set again afterwards.
+  if (wanted == current || current < floor) return;
+  if (setpriority(PRIO_PROCESS, static_cast<id_t>(this_thread()), wanted) == 0) {
+    g_saved_nice = current;
+    g_applied = true;
+  }
+}
+
+void engine_leave_render_priority() {
+  if (!g_applied) return;
+  setpriority(PRIO_PROCESS, static_cast<id_t>(this_thread()), g_saved_nice);
+  g_applied = false;
+}
+
+extern "C" KAVREL_API int Kavrel_engine_set_thread_priority(int thread_priority, int priority_class) {
+  g_engine.thread_priority = thread_priority;
+  g_engine.priority_class = priority_class;
+  return priority_class;
+}

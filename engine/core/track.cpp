@@ -1,0 +1,210 @@
+// Tracks: the record, its list and name, and the Kavrel_track_ exports that read and keep it.
+#include "core/track.h"
+
+#include <strings.h>
+
+#include <cstring>
+#include <limits>
+
+#include "core/handles.h"
+#include "core/memory.h"
+#include "core/report.h"
+#include "core/unique_names.h"
+#include "kavrel_api.h"
+
+Track* init_jtrack(const char* name, int cyclic, const double* points, int count) {
+  auto* t = static_cast<Track*>(mem_alloc(sizeof(Track)));
+  if (t) t->name = trk_find_unique_name(name);
+  if (!t || !t->name || track_set_points(t, points, count) != 0) {
+    engine_report_error("init_jtrack: failed to alloc mem\n");
+    free_track(t);
+    return nullptr;
+  }
+  t->tag = ENTITY_TYPE_TRACK;
+  t->cyclic = cyclic;
+  t->save_flag = NO;
+  t->next = g_world.tracks;
+  g_world.tracks = t;
+  handle_register(t);
+  return t;
+}
+
+int track_set_points(Track* t, const double* points, int count) {
+  if (count < 0 || (count > 0 && !points)) return -1;
+  if (static_cast<size_t>(count) > std::numeric_limits<size_t>::max() / (3 * sizeof(double))) return -1;
+  double* copy = nullptr;
+  if (count > 0) {
+    copy = static_cast<double*>(mem_alloc(static_cast<size_t>(count) * 3 * sizeof(double)));
+    if (!copy) return -1;
+    std::memcpy(copy, points, static_cast<size_t>(count) * 3 * sizeof(double));
+  }
+  mem_free(t->points);
+  t->points = copy;
+  t->point_count = count;
+  t->point_capacity = count;
+  return 0;
+}
+
+bool track_extract(Track* t) {
+  for (Track** slot = &g_world.tracks; *slot; slot = &(*slot)->next)
+    if (*slot == t) {
+      *slot = t->next;
+      t->next = nullptr;
+      return true;
+    }
+  return false;
+}
+
+Track* track_find_by_name(const char* name) {
+  if (!name) return nullptr;
+  for (Track* t = g_world.tracks; t; t = t->next)
+    if (t->name && strcasecmp(t->name, name) == 0) return t;
+  return nullptr;
+}
+
+namespace {
+
+Track* as_track(KAVREL_HANDLE h) { return reinterpret_cast<Track*>(h); }
+KAVREL_HANDLE as_handle(void* record) { return static_cast<KAVREL_HANDLE>(record); }
+
+}  // namespace
+
+extern "C" {
+
+KAVREL_API KAVREL_HANDLE Kavrel_track_create(const char* name, int cyclic, const double* points, int count) {
+  if (count < 0 || (count > 0 && !points)) {
+    engine_report_error("Kavrel_track_create: bad arguments\n");
+    return nullptr;
+  }
+  return as_handle(init_jtrack(name, cyclic, points, count));
+}
+
+KAVREL_API KAVREL_HANDLE Kavrel_track_get_using_name(const char* name) { return as_handle(track_find_by_name(name)); }
+
+KAVREL_API KAVREL_HANDLE Kavrel_track_get_first_track(void) { return as_handle(g_world.tracks); }
+
+KAVREL_API KAVREL_HANDLE Kavrel_track_get_next(KAVREL_HANDLE track) {
+  if (!Kavrel_track_is_track(track, "Kavrel_track_get_next")) return nullptr;
+  return as_handle(as_track(track)->next);
+}
+
+KAVREL_API const char* Kavrel_track_get_name(KAVREL_HANDLE track) {
+  if (!Kavrel_track_is_track(track, "Kavrel_track_get_name")) return nullptr;
+  return as_track(track)->name;
+}
+
+KAVREL_API int Kavrel_track_set_name(KAVREL_HANDLE track, const char* name) {
+  if (!Kavrel_track_is_track(track, "Kavrel_track_set_name")) return -1;
+  if (!name || !*name) {
+    engine_report_error("Kavrel_track_set_name: can set an empty name\n");
+    return -1;
+  }
+  char* copy = mem_strdup(name);
+  if (!copy) return -1;
+  mem_free(as_track(track)->name);
+  as_track(track)->name = copy;
+  return 0;
+}
+
+KAVREL_API int Kavrel_track_is_cyclic(KAVREL_HANDLE track) {
+  if (!Kavrel_track_is_track(track, "Kavrel_track_is_cyclic")) return -1;
+  return as_track(track)->cyclic;
+}
+
+KAVREL_API int Kavrel_track_get_number_of_points(KAVREL_HANDLE track) {
+  if (!Kavrel_track_is_track(track, "Kavrel_track_get_number_of_points")) return -1;
+  return as_track(track)->point_count;
+}
+
+KAVREL_API double* Kavrel_track_get_points(KAVREL_HANDLE track) {
+  if (!Kavrel_track_is_track(track, "Kavrel_track_get_points")) return nullptr;
+  return as_track(track)->points;
+}
+
+KAVREL_API int Kavrel_track_get_point(KAVREL_HANDLE track, int index, double* point) {
+  if (!Kavrel_track_is_track(track, "Kavrel_track_get_point")) return -1;
+  const Track* t = as_track(track);
+  if (index < 0 || index >= t->point_count || !point) {
+    engine_message_box(nullptr, "Kavrel_track_get_point: point index is out of range\n");
+    return -1;
+  }
+  std::memcpy(point, t->points + 3 * index, 3 * sizeof(double));
+  return 0;
+}
+
+KAVREL_API double Kavrel_track_get_point_element(KAVREL_HANDLE track, int index, int element) {
+  if (!Kavrel_track_is_track(track, "Kavrel_track_get_point_element")) return 0;
+  const Track* t = as_track(track);
+  if (index < 0 || index >= t->point_count || element < 0 || element > 2) {
+    engine_message_box(nullptr, "Kavrel_track_get_point: bad arguments\n");
+    return 0;
+  }
+  return t->points[3 * index + element];
+}
+
+KAVREL_API int Kavrel_track_set_points_buffer(KAVREL_HANDLE track, const double* points, int count) {
+  if (!Kavrel_track_is_track(track, "Kavrel_track_set_points_buffer")) return -1;
+  if (track_set_points(as_track(track), points, count) != 0) {
+    engine_report_error("Kavrel_track_set_points_buffer: bad arguments\n");
+    return -1;
+  }
+  return 0;
+}
+
+KAVREL_API int Kavrel_track_set_number_of_points(KAVREL_HANDLE track, int count) {
+  if (!Kavrel_track_is_track(track, "Kavrel_track_set_number_of_points")) return -1;
+  Track* t = as_track(track);
+  // The array is never read past what it holds.
+  if (count < 0 || count > t->point_capacity) {
+    engine_report_errorf("Kavrel_track_set_number_of_points: the track holds only %d points\n", t->point_capacity);
+    return -1;
+  }
+  t->point_count = count;
+  return 0;
+}
+
+KAVREL_API int Kavrel_track_find_closest_point_on_track(KAVREL_HANDLE track, const double* point) {
+  if (!Kavrel_track_is_track(track, "Kavrel_track_find_closest_point_on_track") || !point) return -1;
+  const Track* t = as_track(track);
+  int best = -1;
+  double best_square = 0;
+  for (int i = 0; i < t->point_count; i++) {
+    const double* q = t->points + 3 * i;
+    double dx = q[0] - point[0], dy = q[1] - point[1], dz = q[2] - point[2];
+    double square = dx * dx + dy * dy + dz * dz;
+    if (best < 0 || square < best_square) {
+      best = i;
+      best_square = square;
+    }
+  }
+  return best;
+}
+
+KAVREL_API int Kavrel_track_set_save_flag(KAVREL_HANDLE track, int yes_no) {
+  if (!Kavrel_track_is_track(track, "Kavrel_track_set_save_flag")) return -1;
+  if (yes_no != YES && yes_no != NO) {
+    engine_message_box(nullptr, "Kavrel_track_set_save_flag: bad arguments\n");
+    return -1;
+  }
+  as_track(track)->save_flag = yes_no;
+  return 0;
+}
+
+KAVREL_API int Kavrel_track_get_save_flag(KAVREL_HANDLE track) {
+  if (!Kavrel_track_is_track(track, "Kavrel_track_get_save_flag")) return -1;
+  return as_track(track)->save_flag;
+}
+
+KAVREL_API int Kavrel_track_delete(KAVREL_HANDLE track) {
+  if (!Kavrel_track_is_track(track, "Kavrel_track_delete")) return -1;
+  if (!track_extract(as_track(track))) {
+    engine_report_error("Kavrel_track_delete: failed to extract track\n");
+    return -1;
+  }
+  free_track(as_track(track));
+  return 0;
+}
+
+KAVREL_API void Kavrel_track_delete_all(void) { world_free_tracks(); }
+
+}  // extern "C"

@@ -1,0 +1,137 @@
+// Textured span routines: a texel of the bitmap level through one of its 32 shaded
+// palettes per pixel, with texture perspective corrected every P pixels and stepped in 16.16
+// fixed point in between. One template serves the three depth-buffer states, opaque bitmaps
+// and bitmaps with holes, with and without fog.
+#include <climits>
+
+#include "render/span_routines.h"
+#include "render/span_setup.h"
+
+namespace {
+
+// Linear draws the whole span as one segment; otherwise segments of P pixels with the
+// remainder (or a full P) last. MaskTest is off only for an opaque span that the coverage
+// mask shows wholly uncovered: the span entry then marks it in one piece.
+template <int State, bool Transparent, bool Fog, bool MaskTest, bool Linear>
+void textured_span(fill_poly_bag* b) {
+  const int n = b->span_length;
+  const span_row r = span_row_of(*b);
+  const uint8_t* const tex = b->texels;
+  const uint32_t wmask = uint32_t(b->tex_width - 1), hmask = uint32_t(b->tex_height - 1);
+  const int wlog = b->tex_width_log2;
+  const uint16_t* const* const palettes = b->palettes;
+  const uint16_t* const flat_palette =
+      palettes[int(span_shade(*b, 0.0))];  // without fog the level is L0 everywhere
+  uint16_t* dst = b->span_pixel;
+  uint32_t* zdst = b->span_depth;
+  uint32_t z = 0, dz = 0;
+  if constexpr (State != RASTER_DEPTH_OFF) {
+    span_depth_steps d = span_depth_of(*b, r, n);
+    z = d.z;
+    dz = d.dz;
+  }
+  uint32_t* mw = b->span_mask_word;
+  uint32_t mword = 0, mbit = b->span_mask_bit;
+  if constexpr (MaskTest) mword = *mw;
+
+  const int p = Linear ? 0 : b->step_log2;
+  const int step = Linear ? INT_MAX : b->step;
+  span_exact cur = span_exact_at<Fog>(*b, r, 0);
+  int j = 0;
+  while (j < n) {
+    const int remaining = n - j;
+    int seg;
+    span_exact end = cur;
+    int64_t du = 0, dv = 0, ds = 0;
+    if (remaining > step) {
+      seg = step;
+      end = span_exact_at<Fog>(*b, r, j + step);
+      du = span_shift_toward_zero(end.u - cur.u, p);
+      dv = span_shift_toward_zero(end.v - cur.v, p);
+      if constexpr (Fog) ds = span_shift_toward_zero(end.s - cur.s, p);
+    } else {
+      seg = remaining;
+      if (seg > 1) {
+        end = span_exact_at<Fog>(*b, r, n - 1);
+        du = (end.u - cur.u) / (seg - 1);
+        dv = (end.v - cur.v) / (seg - 1);
+        if constexpr (Fog) ds = (end.s - cur.s) / (seg - 1);
+      }
+    }
+    // Coordinates wrap modulo 2^32 in 16.16, which is a whole number of bitmap widths.
+    uint32_t u = uint32_t(cur.u), v = uint32_t(cur.v), s = uint32_t(cur.s);
+    const uint32_t idu = uint32_t(du), idv = uint32_t(dv), ids = uint32_t(ds);
+    for (int t = 0; t < seg; ++t) {
+      if constexpr (State == RASTER_DEPTH_TEST) {
+        if (zdst[t] < z) {
+          const uint32_t texel = tex[(((v >> 16) & hmask) << wlog) | ((u >> 16) & wmask)];
+          if (!Transparent || texel != 255) {
+            dst[t] = (Fog ? palettes[s >> 16] : flat_palette)[texel];
+            zdst[t] = z;
+          }
+        }
+      } else {
+        if constexpr (MaskTest) {
+          if (!mbit) {
+            *mw++ = mword;
+            mword = *mw;
+            mbit = 1;
+          }
+        }
+        if (!MaskTest || !(mword & mbit)) {
+          const uint32_t texel = tex[(((v >> 16) & hmask) << wlog) | ((u >> 16) & wmask)];
+          if (!Transparent || texel != 255) {
+            dst[t] = (Fog ? palettes[s >> 16] : flat_palette)[texel];
+            if constexpr (MaskTest) mword |= mbit;
+            if constexpr (State == RASTER_DEPTH_WRITE) zdst[t] = z;
+          }
+        }
+        if constexpr (MaskTest) mbit <<= 1;
+      }
+      u += idu;
+      v += idv;
+      if constexpr (Fog) s += ids;
+      if constexpr (State != RASTER_DEPTH_OFF) z += dz;
+    }
+    dst += seg;
+    if constexpr (State != RASTER_DEPTH_OFF) zdst += seg;
+    cur = end;
+    j += seg;
+  }
+  if constexpr (MaskTest) *mw = mword;
+}
+
+// Opaque spans in states 0 and 1 skip the mask tests when nothing of the span is covered.
+template <int State, bool Transparent, bool Fog, bool Linear>
+void textured_entry(fill_poly_bag* b) {
+  if constexpr (State != RASTER_DEPTH_TEST && !Transparent) {
+    if (b->wholly_uncovered) {
+      textured_span<State, Transparent, Fog, false, Linear>(b);
+      b->wholly_drawn = 1;
+      return;
+    }
+  }
+  textured_span<State, Transparent, Fog, State != RASTER_DEPTH_TEST, Linear>(b);
+}
+
+template <int State, bool Transparent, bool Fog>
+constexpr raster_routine_set textured_set{textured_entry<State, Transparent, Fog, false>,
+                                          textured_entry<State, Transparent, Fog, true>,
+                                          RASTER_SET_TEXTURED, 1};
+
+template <bool Transparent, bool Fog>
+const raster_routine_set* textured_by_state(int state) {
+  switch (state) {
+    case RASTER_DEPTH_WRITE: return &textured_set<RASTER_DEPTH_WRITE, Transparent, Fog>;
+    case RASTER_DEPTH_TEST: return &textured_set<RASTER_DEPTH_TEST, Transparent, Fog>;
+    default: return &textured_set<RASTER_DEPTH_OFF, Transparent, Fog>;
+  }
+}
+
+}  // namespace
+
+const raster_routine_set* span_textured_set(bool transparent, int depth_state, bool fog) {
+  if (transparent)
+    return fog ? textured_by_state<true, true>(depth_state) : textured_by_state<true, false>(depth_state);
+  return fog ? textured_by_state<false, true>(depth_state) : textured_by_state<false, false>(depth_state);
+}
