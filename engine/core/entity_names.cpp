@@ -28,13 +28,25 @@ const char* track_name(KAVREL_HANDLE h, bool* ok) {
   return *ok ? reinterpret_cast<const Track*>(h)->name : nullptr;
 }
 
+const char* camera_name(KAVREL_HANDLE h, bool* ok) {
+  *ok = Kavrel_camera_is_camera(h, "Kavrel_camera_get_name") != 0;
+  return *ok ? Kavrel_camera_get_name(h) : nullptr;
+}
+
+const char* bitmap_name(KAVREL_HANDLE h, bool* ok) {
+  *ok = Kavrel_bitmap_is_bitmap(h, "Kavrel_bitmap_get_name") != 0;
+  return *ok ? Kavrel_bitmap_get_name(h) : nullptr;
+}
+
 struct NameGetter {
   int32_t kind;
   NameOf name_of;  // each kind's records add their getter here
 };
 
 const NameGetter kGetters[] = {
+    {ENTITY_TYPE_CAMERA, camera_name},
     {ENTITY_TYPE_GROUP, group_name},
+    {ENTITY_TYPE_BITMAP, bitmap_name},
     {ENTITY_TYPE_POLYGON, polygon_name},
     {ENTITY_TYPE_TRACK, track_name},
 };

@@ -22,7 +22,7 @@ int group_extract(Group* g);
 void group_delete(Group* g);
 
 // Makes `father` the father of g (NULL: top). Refuses (-1, father kept) a link that would
-// make a cycle.
+// make a cycle. Fathers are set only through here: every walk up the hierarchy relies on it.
 int group_set_father(Group* g, Group* father);
 // Gives g a new unique name (blanks replaced), stored as name and model name; the old name
 // leaves the dictionary. -1 (old name kept) when the name is empty or cannot be entered.

@@ -17,6 +17,14 @@
 #include "kplatform/paths.h"
 #include "kplatform/random.h"
 #include "kplatform/settings.h"
+#include "media/bitmap_animation_record.h"
+#include "media/sound_record.h"
+#include "motion/dynamic_object_record.h"
+#include "render/background_record.h"
+#include "render/bitmap.h"
+#include "render/bitmap_world.h"
+#include "render/camera_list.h"
+#include "render/light_record.h"
 #include "worldfiles/read_world.h"
 
 namespace {
@@ -40,6 +48,7 @@ int engine_load_world(const char* file, const char* world_dir, const char* bitma
   kp::seed_random(kp::ticks_ms());
   engine_open_log_files();
   engine_reset_world_state(flags & EDITOR_MODE);
+  palette_reset_atmosphere();
   if (world_dir) replace_text(&g_engine.world_directory, world_dir);
   if (bitmaps_dir) replace_text(&g_engine.bitmaps_directory, bitmaps_dir);
   engine_apply_load_flags(flags);
@@ -57,6 +66,8 @@ int engine_load_world(const char* file, const char* world_dir, const char* bitma
     engine_report_error("engine_load_world: digest worlds failed\n");
     return -1;
   }
+  // Every world ends with a camera, the first one current.
+  if (camera_finish_world_cameras() != 0) return -1;
   if ((flags & DONT_USE_ZBUFFER) && !g_engine.editor_mode) g_world.settings.zbuffer = 0;
   return 0;
 }
@@ -115,15 +126,18 @@ void engine_close(int flag) {
   g_engine.bitmaps_directory = nullptr;
 
   int64_t before = mem_current_bytes();
-  (void)flag;  // flag 1 frees the bitmaps table together with the bitmaps
+  if (flag == 1) bitmap_table_free(&g_world.bitmaps);
   engine_log_printf("Memory usage summary\n---------------------\n");
   engine_log_printf("    bitmaps table freed %d bytes\n", static_cast<int>(before - mem_current_bytes()));
 
+  animation_free_all();
+  background_free_all();
   world_free_tracks();
+  camera_free_all();
+  light_free_all();
   engine_log_printf("    modules list freed %d bytes\n", static_cast<int>(world_free_modules()));
   free_big_blocks();
-  before = mem_current_bytes();
-  engine_log_printf("    dynamic objects freed %d bytes\n", static_cast<int>(before - mem_current_bytes()));
+  engine_log_printf("    dynamic objects freed %d bytes\n", static_cast<int>(dynamic_free_all()));
   world_free_groups();
 
   if (!dictionary_is_empty(g_world.dictionary)) {
@@ -160,6 +174,8 @@ KAVREL_API int Kavrel_engine_load_world(const char* world_file_name, const char*
     fail_in_log_window();
     return -1;
   }
+  bitmap_unload_unused();
+  bitmap_table_refresh_palettes(g_world.bitmaps);
   log_window_destroy();
   g_engine.world_loaded = 1;
   return 0;
@@ -198,6 +214,7 @@ KAVREL_API void Kavrel_engine_close(void) {
   }
   log_window_set_stage("General");
 
+  sound_free_all();  // the sound system's records live until shutdown
   engine_close(1);
   dictionary_free(g_world.dictionary);
   g_world.dictionary = nullptr;

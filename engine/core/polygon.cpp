@@ -149,6 +149,7 @@ Polygon* duplicate_polygon(const Polygon* p) {
     copy->point_count++;
   }
   if (!ok) {
+    copy->patch_type = 0;  // never linked into a chain
     free_polygon(copy);
     return nullptr;
   }

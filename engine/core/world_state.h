@@ -1,6 +1,6 @@
 // The world state block: the loaded world's lists and settings, cleared wholesale by every
-// load. Also the records of the static world: module, BSP node, static object, group,
-// polygon and point, with the routines that create the empty world and free a world.
+// load. Also the records of the world model: module, BSP node, static object, group,
+// polygon, point and track, with the routines that create the empty world and free a world.
 // The behaviour of groups, polygons and points (creation, editing, membership, unique
 // names) belongs to the world model and its operations.
 #pragma once

@@ -142,6 +142,19 @@ KAVREL_API void Kavrel_utilities_test_LPCSTR(const char* text);
 KAVREL_API int Kavrel_utilities_is_windows98_or_later(void);
 
 /* ------------------------------------------------------------------ */
+/* Engine: saving                                                      */
+/* ------------------------------------------------------------------ */
+
+/* Saves the loaded world (group NULL) or one group with its sub-groups. The format follows
+ * the extension: ".kavrel" is the binary world format (the only one in viewer mode). Save
+ * flags: 0x1 only the cameras, tracks, backgrounds and lights whose save flag is set (and
+ * the bitmap animations flagged or used); 0x40 none of those (only the animations used);
+ * 0x8 in editor mode, build the BSP trees first; 0x4, 0x8, 0x10 or 0x200 also copy the
+ * bitmaps into a "bitmaps" folder beside the file. Saving moves every polygon's texture
+ * coordinates by whole bitmap sizes so that the smallest lies in [0, 1). 0 or -1. */
+KAVREL_API int Kavrel_engine_save(const char* file_name, KAVREL_HANDLE group, int save_flags);
+
+/* ------------------------------------------------------------------ */
 /* Handle validation                                                   */
 /* ------------------------------------------------------------------ */
 
@@ -376,6 +389,26 @@ KAVREL_API int Kavrel_polygon_set_specular_shining(KAVREL_HANDLE polygon, int va
 KAVREL_API int Kavrel_polygon_get_specular_shining(KAVREL_HANDLE polygon);
 
 /* ------------------------------------------------------------------ */
+/* BSP trees                                                           */
+/* ------------------------------------------------------------------ */
+
+/* The BSP precision: the distance within which a point counts as lying on a partition
+ * plane when the trees of a loaded world are built (default 1). A larger value splits
+ * fewer polygons. Values that are not above 0 are refused with a warning box (-1). Kept
+ * for the library's lifetime, not per load. */
+KAVREL_API int Kavrel_engine_set_bsp_precision(double precision);
+KAVREL_API double Kavrel_engine_get_bsp_precision(void);
+/* Cuts a polygon by a plane (A, B, C, D; its front side positive) into two new polygons
+ * that copy its attributes: points within 0.1 of the plane go to both, crossing points are
+ * interpolated (position, bitmap coordinates, brightness, colour). The polygon itself is
+ * unchanged; the pieces are in no list yet (add them like created polygons). Returns 0
+ * with both pieces when the plane cuts the polygon; -1 with NULL pieces when it does not
+ * (the polygon lies on one side) or for bad arguments. Either out pointer may be NULL, and
+ * then that piece is not kept. */
+KAVREL_API int Kavrel_polygon_split(KAVREL_HANDLE polygon, const double plane[4], KAVREL_HANDLE* front_piece,
+                                    KAVREL_HANDLE* back_piece);
+
+/* ------------------------------------------------------------------ */
 /* Points                                                              */
 /* ------------------------------------------------------------------ */
 
@@ -431,6 +464,256 @@ KAVREL_API int Kavrel_track_set_save_flag(KAVREL_HANDLE track, int yes_no);
 KAVREL_API int Kavrel_track_get_save_flag(KAVREL_HANDLE track);
 KAVREL_API int Kavrel_track_delete(KAVREL_HANDLE track);
 KAVREL_API void Kavrel_track_delete_all(void);
+
+/* ------------------------------------------------------------------ */
+/* Cameras                                                             */
+/* ------------------------------------------------------------------ */
+
+/* Camera space: x backward (away from the viewing direction), y right, z up; visible points
+ * have a negative x. Angles are degrees unless the name ends in _radians. */
+
+/* A camera's values, as world editing tools copy them out and in. */
+typedef struct KAVREL_CAMERA_VALUES {
+  int width, height;                 /* picture size in pixels, >= 0 */
+  double field_of_view;              /* horizontal, degrees, 0 < fov < 180 */
+  int use_culling_depth;             /* 1: nothing beyond culling_depth is drawn */
+  double culling_depth;
+  double distance_from_eye;          /* near distance, > 0 */
+  double location[3];
+  double axis_x[3], axis_y[3], axis_z[3];  /* backward, right, up: a right-handed unit frame */
+  int perspective;                   /* YES: perspective; NO: parallel */
+  double parallel_width, parallel_height;  /* world units seen by parallel projection */
+  int save_flag;
+} KAVREL_CAMERA_VALUES;
+
+/* A new camera (300 x 300 pixels, field of view 90, at the origin looking along -x, near
+ * distance 4, perspective) appended to the cameras list; a taken name gets "_2", "_3", ...
+ * NULL on failure or without a loaded world. */
+KAVREL_API KAVREL_HANDLE Kavrel_camera_create(const char* name);
+/* The first camera whose name matches without case; NULL when none. */
+KAVREL_API KAVREL_HANDLE Kavrel_camera_get_using_name(const char* name);
+/* The cameras list, in creation order. */
+KAVREL_API KAVREL_HANDLE Kavrel_camera_get_first_camera(void);
+KAVREL_API KAVREL_HANDLE Kavrel_camera_get_next_camera(KAVREL_HANDLE camera);
+/* The camera the engine renders and converts with. The window is the rendering window the
+ * camera will be sized to. 0 / -1. */
+KAVREL_API KAVREL_HANDLE Kavrel_camera_get_current(void);
+KAVREL_API int Kavrel_camera_set_current(KAVREL_HANDLE camera, void* window);
+/* Picture size in pixels; -1 for a bad handle. */
+KAVREL_API int Kavrel_camera_get_width(KAVREL_HANDLE camera);
+KAVREL_API int Kavrel_camera_get_height(KAVREL_HANDLE camera);
+
+KAVREL_API int Kavrel_camera_set_location(KAVREL_HANDLE camera, double x, double y, double z);
+KAVREL_API int Kavrel_camera_get_location(KAVREL_HANDLE camera, double location[3]);
+/* Looks along a direction, keeping the right axis horizontal; -1 for a zero direction. */
+KAVREL_API int Kavrel_camera_set_direction(KAVREL_HANDLE camera, double x, double y, double z);
+/* The unit viewing direction. */
+KAVREL_API int Kavrel_camera_get_direction(KAVREL_HANDLE camera, double direction[3]);
+/* The camera's axes (backward, right, up) in world coordinates; set refuses (-1) axes that
+ * are not a right-handed unit frame. */
+KAVREL_API int Kavrel_camera_set_axis_system(KAVREL_HANDLE camera, const double x_axis[3], const double y_axis[3],
+                                             const double z_axis[3]);
+KAVREL_API int Kavrel_camera_get_axis_system(KAVREL_HANDLE camera, double x_axis[3], double y_axis[3],
+                                             double z_axis[3]);
+KAVREL_API int Kavrel_camera_point_at(KAVREL_HANDLE camera, double x, double y, double z);
+/* Points at the world point under a window pixel; -1 when nothing is there. */
+KAVREL_API int Kavrel_camera_point_at_2D(KAVREL_HANDLE camera, int x, int y);
+/* Moves by (dx, dy, dz) in WORLD_SPACE or CAMERA_SPACE (along the camera's own axes). */
+KAVREL_API int Kavrel_camera_move(KAVREL_HANDLE camera, int space_flag, double dx, double dy, double dz);
+/* Moves the given fraction of the way to the world point under a window pixel; -1 when
+ * nothing is there. */
+KAVREL_API int Kavrel_camera_move_toward_point_2D(KAVREL_HANDLE camera, int x, int y, double fraction);
+/* The location, back along the viewing direction from the world point under the centre of
+ * the window rectangle, from which the rectangle's width fills the picture. The camera does
+ * not move. -1 when no world point is under the centre. */
+KAVREL_API int Kavrel_camera_get_location_to_fit_rectangle(KAVREL_HANDLE camera, int left, int top, int right,
+                                                           int bottom, double location[3]);
+/* Turns the camera about the world's (WORLD_SPACE) or its own (CAMERA_SPACE) axis; the
+ * location stays. */
+KAVREL_API int Kavrel_camera_rotate_x(KAVREL_HANDLE camera, double degrees, int space_flag);
+KAVREL_API int Kavrel_camera_rotate_y(KAVREL_HANDLE camera, double degrees, int space_flag);
+KAVREL_API int Kavrel_camera_rotate_z(KAVREL_HANDLE camera, double degrees, int space_flag);
+KAVREL_API int Kavrel_camera_rotate_x_radians(KAVREL_HANDLE camera, double radians, int space_flag);
+KAVREL_API int Kavrel_camera_rotate_y_radians(KAVREL_HANDLE camera, double radians, int space_flag);
+KAVREL_API int Kavrel_camera_rotate_z_radians(KAVREL_HANDLE camera, double radians, int space_flag);
+/* Tilt: elevation of the viewing direction, limited to [-90, 90]; set and modify return the
+ * new tilt. */
+KAVREL_API double Kavrel_camera_set_tilt(KAVREL_HANDLE camera, double degrees);
+KAVREL_API double Kavrel_camera_get_tilt(KAVREL_HANDLE camera);
+KAVREL_API double Kavrel_camera_modify_tilt(KAVREL_HANDLE camera, double degrees);
+/* Head angle: heading of the viewing direction about the world z axis; 0 looking along -x,
+ * 90 along -y, -90 along +y, 180 along +x. */
+KAVREL_API double Kavrel_camera_set_head_angle(KAVREL_HANDLE camera, double degrees);
+KAVREL_API double Kavrel_camera_get_head_angle(KAVREL_HANDLE camera);
+KAVREL_API double Kavrel_camera_modify_head_angle(KAVREL_HANDLE camera, double degrees);
+/* Bank: roll about the viewing direction, in (-90, 270]. */
+KAVREL_API double Kavrel_camera_set_bank(KAVREL_HANDLE camera, double degrees);
+KAVREL_API double Kavrel_camera_get_bank(KAVREL_HANDLE camera);
+KAVREL_API double Kavrel_camera_modify_bank(KAVREL_HANDLE camera, double degrees);
+/* Zoom: the field of view; set and modify return the value asked for, -1 when it is
+ * refused (not strictly between 0 and 180; the camera keeps its field of view). */
+KAVREL_API double Kavrel_camera_set_zoom(KAVREL_HANDLE camera, double degrees);
+KAVREL_API double Kavrel_camera_get_zoom(KAVREL_HANDLE camera);
+KAVREL_API double Kavrel_camera_modify_zoom(KAVREL_HANDLE camera, double degrees);
+/* Not working: shows an "Under construction !!" box and returns -1. */
+KAVREL_API int Kavrel_camera_set_focus(KAVREL_HANDLE camera, double value);
+KAVREL_API int Kavrel_camera_modify_focus(KAVREL_HANDLE camera, double value);
+/* The near distance (> 0): nothing nearer is drawn. */
+KAVREL_API int Kavrel_camera_set_distance_from_eye(KAVREL_HANDLE camera, double distance);
+KAVREL_API double Kavrel_camera_get_distance_from_eye(KAVREL_HANDLE camera);
+KAVREL_API int Kavrel_camera_set_perspective_projection(KAVREL_HANDLE camera);
+/* Parallel projection seeing width x height world units; a value below 1 follows from the
+ * other by the picture's aspect ratio, both below 1 mean the picture size. */
+KAVREL_API int Kavrel_camera_set_parallel_projection(KAVREL_HANDLE camera, double width, double height);
+KAVREL_API int Kavrel_camera_is_perspective_projection(KAVREL_HANDLE camera);
+KAVREL_API double Kavrel_camera_get_parallel_projection_width(KAVREL_HANDLE camera);
+KAVREL_API double Kavrel_camera_get_parallel_projection_height(KAVREL_HANDLE camera);
+/* Between camera space and world space. */
+KAVREL_API int Kavrel_camera_convert_point_to_world_space(KAVREL_HANDLE camera, const double point[3],
+                                                          double out[3]);
+KAVREL_API int Kavrel_camera_convert_point_to_camera_space(KAVREL_HANDLE camera, const double point[3],
+                                                           double out[3]);
+/* Any non-empty name (not made unique). */
+KAVREL_API int Kavrel_camera_set_name(KAVREL_HANDLE camera, const char* name);
+KAVREL_API const char* Kavrel_camera_get_name(KAVREL_HANDLE camera);
+/* Unlinks and frees; when it was current, the first camera of the list becomes current. */
+KAVREL_API int Kavrel_camera_delete(KAVREL_HANDLE camera);
+KAVREL_API void Kavrel_camera_delete_all(void);
+/* YES: the camera is written when the world is saved. */
+KAVREL_API int Kavrel_camera_set_save_flag(KAVREL_HANDLE camera, int yes_no);
+KAVREL_API int Kavrel_camera_get_save_flag(KAVREL_HANDLE camera);
+/* Copies the camera's values out. */
+KAVREL_API int Kavrel_camera_save(KAVREL_HANDLE camera, KAVREL_CAMERA_VALUES* values);
+/* Sets every value at once; -1 (camera unchanged) when any is invalid. */
+KAVREL_API int Kavrel_camera_set_values(KAVREL_HANDLE camera, const KAVREL_CAMERA_VALUES* values);
+/* As set_values, and the camera's motion (track, chase, physics) starts afresh. */
+KAVREL_API int Kavrel_camera_recreate(KAVREL_HANDLE camera, const KAVREL_CAMERA_VALUES* values);
+
+/* ------------------------------------------------------------------ */
+/* Engine: screen and world conversions                                */
+/* ------------------------------------------------------------------ */
+
+/* All use the current camera; x and y are pixels of the rendering window. */
+
+/* What the viewing ray through a pixel meets first: 0 with the point, its dynamic object
+ * (NULL for the static world) and its polygon; -1 when it meets nothing. */
+KAVREL_API int Kavrel_engine_2D_point_to_3D(int x, int y, double point[3], KAVREL_HANDLE* object,
+                                            KAVREL_HANDLE* polygon);
+/* Projects a world point: 0 in front of the camera and inside the picture, 1 in front and
+ * outside, 2 behind and inside (mirrored through the eye), 3 behind and outside; -1 in the
+ * camera's plane or without a current camera. */
+KAVREL_API int Kavrel_engine_3D_point_to_2D(const double point[3], int* x, int* y);
+/* Clips a segment to the camera's view: 1 nothing left, 2 wholly inside, 3 cut. */
+KAVREL_API int Kavrel_engine_clip_edge(const double p1[3], const double p2[3], double out1[3], double out2[3]);
+/* Clips, then projects both ends into point1 and point2 (x, y each): the clip result; when
+ * nothing is left 1 with (0, 0) and (1000, 1000). */
+KAVREL_API int Kavrel_engine_3D_edge_to_2D(const double p1[3], const double p2[3], int point1[2], int point2[2]);
+/* What is drawn at a pixel: the nearest polygon, or its dynamic object; NULL when none. */
+KAVREL_API KAVREL_HANDLE Kavrel_engine_get_object_at_point_2D(int x, int y);
+KAVREL_API KAVREL_HANDLE Kavrel_engine_get_polygon_at_point_2D(int x, int y);
+
+/* ------------------------------------------------------------------ */
+/* Bitmaps                                                             */
+/* ------------------------------------------------------------------ */
+
+/* A bitmap is a picture of 8-bit colour indices with up to 256 colours, shaded through 32
+ * palettes of 16-bit pixels (level 8 holds the colours as they are). Pixel value 255 is
+ * transparent only in a bitmap loaded with a transparent index. Bitmaps are kept in the
+ * bitmaps table (newest first), which survives loading a world and is emptied by
+ * Kavrel_engine_close. Two loads are the same bitmap when the file's base names (without
+ * extension) match, ignoring case, and the transparent indices are equal. */
+
+#define NUMBER_OF_PALETTES 32
+
+/* Merge rules of Kavrel_bitmap_merge (the second bitmap is stretched over the first). */
+#define MERGE_OVERLAY 0 /* the second drawn over the first; its transparent pixels show the first */
+#define MERGE_OR 1      /* colour channels or-ed */
+#define MERGE_AND 2     /* colour channels and-ed */
+#define MERGE_AVERAGE 3 /* colour channels averaged */
+
+/* Loads a BMP (8 or 24 bits), JPEG or JBM picture from the bitmaps directory of the last
+ * load ("bitmaps" by default; a name starting with a separator or a drive is taken as it
+ * is). Without an extension the newer of NAME.bmp and NAME.jpg is taken (NAME.jbm when
+ * neither exists). transparent_index: -1 for none, else the colour (numbered by frequency,
+ * 0 the most used) whose pixels become transparent. Loads an empty world first when none is
+ * loaded. Returns the existing bitmap when it is already loaded; NULL on failure. */
+KAVREL_API KAVREL_HANDLE Kavrel_bitmap_load(const char* file_name, int transparent_index);
+/* The loaded bitmap of that name and transparent index (any extension ignored), or NULL. */
+KAVREL_API KAVREL_HANDLE Kavrel_bitmap_get_handle(const char* name, int transparent_index);
+/* The file's path without extension, upper case. */
+KAVREL_API const char* Kavrel_bitmap_get_name(KAVREL_HANDLE bitmap);
+KAVREL_API KAVREL_HANDLE Kavrel_bitmap_get_first_bitmap(void);
+KAVREL_API KAVREL_HANDLE Kavrel_bitmap_get_next(KAVREL_HANDLE bitmap);
+/* Deletes the bitmap (and a bitmap derived from it); polygons that drew it keep their
+ * colour. 0 / -1. */
+KAVREL_API int Kavrel_bitmap_unload(KAVREL_HANDLE bitmap);
+/* Sizes in pixels; -1 for a bad handle. */
+KAVREL_API int Kavrel_bitmap_get_width(KAVREL_HANDLE bitmap);
+KAVREL_API int Kavrel_bitmap_get_height(KAVREL_HANDLE bitmap);
+/* The first pixel: width x height indices, top row first. */
+KAVREL_API uint8_t* Kavrel_bitmap_get_memory(KAVREL_HANDLE bitmap);
+/* The normal palette (level 8): Kavrel_bitmap_get_palette_size() 16-bit colours. */
+KAVREL_API uint16_t* Kavrel_bitmap_get_palette(KAVREL_HANDLE bitmap);
+KAVREL_API int Kavrel_bitmap_get_palette_size(KAVREL_HANDLE bitmap);
+KAVREL_API int Kavrel_bitmap_get_transparent_index(KAVREL_HANDLE bitmap); /* -1: none */
+/* Colours as the normal palette shows them. 0, or -1 when the bitmap has no transparent
+ * colour / the index is not below the palette size. */
+KAVREL_API int Kavrel_bitmap_get_transparent_rgb(KAVREL_HANDLE bitmap, int* red, int* green, int* blue);
+KAVREL_API int Kavrel_bitmap_index_to_rgb(KAVREL_HANDLE bitmap, int index, int* red, int* green, int* blue);
+/* The index whose colour is nearest (squared distance, the first of equals). */
+KAVREL_API int Kavrel_bitmap_rgb_color_to_index(KAVREL_HANDLE bitmap, int red, int green, int blue);
+/* Replaces one colour in all 32 palettes (and in the bitmap's mipmap levels). 0 / -1. */
+KAVREL_API int Kavrel_bitmap_set_palette_color(KAVREL_HANDLE bitmap, int index, int red, int green, int blue);
+/* A new bitmap of the given size (area resampling), with a name of its own; NULL on failure. */
+KAVREL_API KAVREL_HANDLE Kavrel_bitmap_resample(KAVREL_HANDLE bitmap, int width, int height);
+/* How many polygons draw the bitmap (as their bitmap or their second bitmap). */
+KAVREL_API int Kavrel_bitmap_get_number_of_polygons_using_bitmap(KAVREL_HANDLE bitmap);
+/* Writes the bitmap as JPEG (".jpg"), JBM with its CLR file (".jbm") or an 8-bit BMP
+ * (anything else). 0 / -1. */
+KAVREL_API int Kavrel_bitmap_save(KAVREL_HANDLE bitmap, const char* file_name);
+/* A new opaque bitmap of the first one's size made by a merge rule (MERGE_...), also
+ * saved in the engine's working directory as "merge_<first>_<second>.bmp"; NULL on failure. */
+KAVREL_API KAVREL_HANDLE Kavrel_bitmap_merge(KAVREL_HANDLE first, KAVREL_HANDLE second, int merge_rule);
+/* Delete the bitmaps that no polygon draws / every bitmap; return how many. */
+KAVREL_API int Kavrel_engine_unload_unused_bitmaps(void);
+KAVREL_API int Kavrel_engine_unload_all_bitmaps(void);
+
+/* ------------------------------------------------------------------ */
+/* Utilities: pictures                                                 */
+/* ------------------------------------------------------------------ */
+
+/* A device context: the platform's kp::DC (kplatform/dc.h), passed through the interface
+ * as an opaque pointer. Kavrel_engine_render_on_dc returns one; an application may also
+ * make its own on a kp::Surface. */
+typedef struct kavrel_dc* KAVREL_DC;
+/* A picture: the engine's stand-in for an operating-system bitmap, a 16-bit surface of the
+ * display's layout (kp::Surface). It belongs to the application, which deletes it with
+ * Kavrel_utilities_delete_bitmap. */
+typedef struct kavrel_picture* KAVREL_PICTURE;
+
+/* Reads a BMP file, or a file whose name ends in "jpg" (decoded to 256 colours as bitmaps
+ * are; no file is written). NULL on failure. */
+KAVREL_API KAVREL_PICTURE Kavrel_utilities_load_bitmap_from_file(const char* file_name);
+KAVREL_API int Kavrel_utilities_delete_bitmap(KAVREL_PICTURE bitmap);
+KAVREL_API int Kavrel_utilities_get_bitmap_size(KAVREL_PICTURE bitmap, int* width, int* height);
+/* Draws the picture at (x, y); a width or height of 0 or less means the picture's own; a
+ * picture of another size is stretched. 0 / -1. */
+KAVREL_API int Kavrel_utilities_copy_bitmap_on_dc(KAVREL_DC dc, KAVREL_PICTURE bitmap, int x, int y, int width,
+                                                  int height);
+/* Fills the window's client area less `margin` on every side with the picture. 0 / -1. */
+KAVREL_API int Kavrel_utilities_paste_bitmap(void* window, KAVREL_PICTURE bitmap, int margin);
+/* Writes the picture as a 24-bit BMP file. 0 / -1. */
+KAVREL_API int Kavrel_utilities_save_bitmap(KAVREL_PICTURE bitmap, const char* file_name);
+/* Saves the window's client area (NULL: the engine's rendering window) as a 24-bit BMP. */
+KAVREL_API int Kavrel_utilities_save_screenshot(void* window, const char* file_name);
+/* x.jpg -> x.bmp (8 bits, 256 colours) and x.bmp -> x.jpg, beside the file. 0 / -1. */
+KAVREL_API int Kavrel_utilities_jpg2bmp(const char* file_name);
+KAVREL_API int Kavrel_utilities_bmp2jpg(const char* file_name);
+/* Writes a resized copy (area resampling, 24 bits) of a BMP file. 0 / -1. */
+KAVREL_API int Kavrel_utilities_resample_bitmap(const char* source_file, const char* destination_file, int width,
+                                                int height);
+/* Unpacks a 16-bit colour of the display's layout (low bits of each channel zero). */
+KAVREL_API int Kavrel_utilities_rgb16_to_rgb24(int colour16, int* red, int* green, int* blue);
 
 #ifdef __cplusplus
 }

@@ -44,11 +44,11 @@ bool jbm_decode(const uint8_t* data, size_t size, IndexedPicture* out, std::stri
 }
 
 std::vector<uint8_t> jbm_encode(const IndexedPicture& picture) {
-  std::vector<uint8_t> v(JBM_HEADER_SIZE, 0);
+  std::vector<uint8_t> v(JBM_HEADER_SIZE + picture.pixels.size(), 0);
   put16(v, 0, JBM_TYPE_256);
   put16(v, 2, static_cast<unsigned>(picture.width));
   put16(v, 4, static_cast<unsigned>(picture.height));
-  v.insert(v.end(), picture.pixels.begin(), picture.pixels.end());
+  std::copy(picture.pixels.begin(), picture.pixels.end(), v.begin() + JBM_HEADER_SIZE);
   return v;
 }
 
@@ -174,7 +174,7 @@ void jbm_info_release(JbmInfo* info) {
   mem_free(info->palettes[0]);
   mem_free(info->colours);
   mem_free(info->source_index);
-  std::memset(info, 0, sizeof *info);
+  *info = JbmInfo{};
 }
 
 int set_palettes(JbmInfo* info, const std::vector<Rgb8>& given) {

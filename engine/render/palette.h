@@ -5,7 +5,8 @@
 #pragma once
 #include <cstdint>
 
-constexpr int NUMBER_OF_PALETTES = 32;
+#include "kavrel_api.h"  // NUMBER_OF_PALETTES, 32
+
 constexpr int NORMAL_PALETTE = 8;
 
 struct Rgb8 {

@@ -52,10 +52,10 @@ struct raster_mip_chain {
 
 // The picture buffer and the camera picture inside it.
 struct raster_picture {
-  uint16_t* pixels;                 // first pixel of the buffer
-  int pitch;                        // pixels per buffer row
+  uint16_t* pixels;  // first pixel of the buffer
+  int pitch;         // pixels per buffer row
   int buffer_width, buffer_height;
-  int left, top, width, height;     // the camera picture, W x H
+  int left, top, width, height;  // the camera picture, W x H
 };
 
 // One bit per camera pixel, bit y * pitch_bits + x, least significant bit first.
@@ -80,31 +80,31 @@ struct raster_counters {
 struct raster_frame {
   raster_picture picture;
   raster_coverage mask;
-  raster_depth depth;             // needed in depth states 1 and 2
-  double near_distance;           // d
-  int rendering_mode;             // RASTER_MODE_*
-  int outline;                    // the outline flag: span ends marked on top of the fill
+  raster_depth depth;    // needed in depth states 1 and 2
+  double near_distance;  // d
+  int rendering_mode;    // RASTER_MODE_*
+  int outline;           // the outline flag: span ends marked on top of the fill
   double brightness_offset;
   double atmospheric_intensity;
-  Rgb8 atmosphere;                // shading target of colour polygons
-  raster_counters* counters;      // may be NULL
+  Rgb8 atmosphere;            // shading target of colour polygons
+  raster_counters* counters;  // may be NULL
 };
 
 // One polygon as the pipeline hands it over: its choices and its points.
 struct raster_polygon {
-  int fill_kind;                  // RASTER_FILL_*
-  int depth_state;                // RASTER_DEPTH_*
-  int flat;                       // the pipeline chose one flat colour (far, or PVS building)
-  const raster_mip_chain* bitmap; // NULL: none
-  uint16_t colour;                // flat 16-bit colour
-  double brightness;              // brightness level
+  int fill_kind;                   // RASTER_FILL_*
+  int depth_state;                 // RASTER_DEPTH_*
+  int flat;                        // the pipeline chose one flat colour (far, or PVS building)
+  const raster_mip_chain* bitmap;  // NULL: none
+  uint16_t colour;                 // flat 16-bit colour
+  double brightness;               // brightness level
   double light_diminution;
-  int perspective_step;           // 1, 2, 4 ... 64 pixels; 0 draws linear (affine)
-  int* pvs_seen;                  // building a speed database: set to 1, nothing drawn
-  int count;                      // points
-  const double* projected;        // (sx, sy) offsets from the centre, sy upward
-  const double* camera;           // (x, y, z) camera-space points, x < 0
-  const double* texture;          // (u, v) in bitmap sizes; may be NULL without a bitmap
+  int perspective_step;     // 1, 2, 4 ... 64 pixels; 0 draws linear (affine)
+  int* pvs_seen;            // building a speed database: set to 1, nothing drawn
+  int count;                // points
+  const double* projected;  // (sx, sy) offsets from the centre, sy upward
+  const double* camera;     // (x, y, z) camera-space points, x < 0
+  const double* texture;    // (u, v) in bitmap sizes; may be NULL without a bitmap
 };
 
 struct raster_plane {
@@ -128,28 +128,28 @@ struct raster_routine_set {
 // The fill record: the fields the span routines read, in their order of use, then what the
 // record keeps of the polygon and the frame.
 struct fill_poly_bag {
-  int step, step_log2;            // perspective step P = 2^p pixels
+  int step, step_log2;  // perspective step P = 2^p pixels
   double step_inverse;
-  int span_length;                // the current span
+  int span_length;  // the current span
   uint16_t* span_pixel;
   uint32_t* span_depth;
   uint32_t* span_mask_word;
   uint32_t span_mask_bit;
-  int span_x, span_y;             // its first pixel in the camera picture
+  int span_x, span_y;  // its first pixel in the camera picture
   double near_distance;
   int width, height, cx, cy, pitch;
-  uint16_t* picture;              // first pixel of the camera picture
-  raster_plane inv_x, u_x, v_x;   // 1/x, u/x, v/x; u and v in texels of the level in use
-  const uint8_t* texels;          // the level in use
+  uint16_t* picture;             // first pixel of the camera picture
+  raster_plane inv_x, u_x, v_x;  // 1/x, u/x, v/x; u and v in texels of the level in use
+  const uint8_t* texels;         // the level in use
   const uint16_t* const* palettes;
   int tex_width, tex_height, tex_colours, tex_width_log2;
-  double base_level;              // L0
-  double fog_factor;              // k
+  double base_level;  // L0
+  double fog_factor;  // k
   uint16_t flat_colour;
   const raster_routine_set* routines;
   span_routine perspective;
-  int wholly_uncovered;           // set before the routine runs
-  int wholly_drawn;               // set by routines that fill a span in one piece
+  int wholly_uncovered;  // set before the routine runs
+  int wholly_drawn;      // set by routines that fill a span in one piece
 
   // Kept from the polygon and the frame.
   const raster_frame* frame;
@@ -160,17 +160,22 @@ struct fill_poly_bag {
   uint32_t* depth_cells;
   size_t depth_count;
   const raster_mip_chain* bitmap;
-  double bitmap_ratio;            // full-size width / height
-  raster_plane tex_u, tex_v;      // u/x, v/x in bitmap sizes
+  double bitmap_ratio;        // full-size width / height
+  raster_plane tex_u, tex_v;  // u/x, v/x in bitmap sizes
+  const raster_texture_level* level_in_use;
   uint16_t flat_shades[NUMBER_OF_PALETTES];
-  int planes_state;               // 0 not yet, 1 ready, -1 the polygon is not drawn
-  int stopped;                    // nothing more is drawn for this polygon
-  int reported;                   // one range report per polygon
+  int planes_state;  // 0 not yet, 1 ready, -1 the polygon is not drawn
+  int stopped;       // nothing more is drawn for this polygon
+  int reported;      // one range report per polygon
 };
 
 // Checks the frame and the polygon, chooses the routine set and fills the record. -1 after a
-// report when they cannot be drawn.
-int raster_begin_polygon(fill_poly_bag* bag, const raster_frame* frame, const raster_polygon* polygon);
+// report when they cannot be drawn. The record points at both (and at the polygon's point
+// arrays) until the polygon is filled. A pipeline draws a polygon with
+//   raster_begin_polygon(&bag, &frame, &poly);
+//   fill_poly(poly.projected, poly.count, &bag);   // or once per triangle of its fan
+int raster_begin_polygon(fill_poly_bag* bag, const raster_frame* frame,
+                         const raster_polygon* polygon);
 
 // Scan-converts a convex polygon given as `count` (sx, sy) pairs (the polygon's own points,
 // or one triangle of its fan) and draws each pixel row through draw_y_line. A pixel is drawn

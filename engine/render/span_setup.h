@@ -27,13 +27,16 @@ inline double span_depth_x(const fill_poly_bag& b, const span_row& r, int j) {
   return 1.0 / (b.inv_x.a * (r.sx0 + j) + r.w);
 }
 
-// floor(v * 65536), kept inside the int64 range (and 0 for a value that is not a number).
+// floor(v * 65536), kept within +-4e18 so that differences of two values stay inside the
+// int64 range (0 for a value that is not a number). Truncation and one correction: cheaper
+// than floor on plain x86-64.
 inline int64_t span_fixed(double v) {
-  double f = std::floor(v * 65536.0);
-  if (f > 9.0e18) return int64_t(9000000000000000000LL);
-  if (f < -9.0e18) return -int64_t(9000000000000000000LL);
-  if (f != f) return 0;
-  return int64_t(f);
+  constexpr double LIMIT = 4.0e18;
+  const double f = v * 65536.0;
+  if (!(f < LIMIT && f > -LIMIT))
+    return f >= LIMIT ? int64_t(LIMIT) : f <= -LIMIT ? -int64_t(LIMIT) : 0;
+  const int64_t t = int64_t(f);
+  return t - (double(t) > f);
 }
 
 // Shade level at depth x: L0 + k*|x|, limited to [0, 31].
@@ -88,6 +91,4 @@ inline span_depth_steps span_depth_of(const fill_poly_bag& b, const span_row& r,
 }
 
 // A difference divided by 2^p, rounding toward zero.
-inline int64_t span_shift_toward_zero(int64_t d, int p) {
-  return d >= 0 ? (d >> p) : -((-d) >> p);
-}
+inline int64_t span_shift_toward_zero(int64_t d, int p) { return d >= 0 ? (d >> p) : -((-d) >> p); }

@@ -17,8 +17,10 @@ void textured_span(fill_poly_bag* b) {
   const int n = b->span_length;
   const span_row r = span_row_of(*b);
   const uint8_t* const tex = b->texels;
-  const uint32_t wmask = uint32_t(b->tex_width - 1), hmask = uint32_t(b->tex_height - 1);
-  const int wlog = b->tex_width_log2;
+  // Row offset straight from v: ((v >> 16) & (H - 1)) * W, as one shift and one mask.
+  const uint32_t wmask = uint32_t(b->tex_width - 1);
+  const int vshift = 16 - b->tex_width_log2;
+  const uint32_t vmask = uint32_t(b->tex_height - 1) << b->tex_width_log2;
   const uint16_t* const* const palettes = b->palettes;
   const uint16_t* const flat_palette =
       palettes[int(span_shade(*b, 0.0))];  // without fog the level is L0 everywhere
@@ -64,7 +66,7 @@ void textured_span(fill_poly_bag* b) {
     for (int t = 0; t < seg; ++t) {
       if constexpr (State == RASTER_DEPTH_TEST) {
         if (zdst[t] < z) {
-          const uint32_t texel = tex[(((v >> 16) & hmask) << wlog) | ((u >> 16) & wmask)];
+          const uint32_t texel = tex[((v >> vshift) & vmask) | ((u >> 16) & wmask)];
           if (!Transparent || texel != 255) {
             dst[t] = (Fog ? palettes[s >> 16] : flat_palette)[texel];
             zdst[t] = z;
@@ -79,7 +81,7 @@ void textured_span(fill_poly_bag* b) {
           }
         }
         if (!MaskTest || !(mword & mbit)) {
-          const uint32_t texel = tex[(((v >> 16) & hmask) << wlog) | ((u >> 16) & wmask)];
+          const uint32_t texel = tex[((v >> vshift) & vmask) | ((u >> 16) & wmask)];
           if (!Transparent || texel != 255) {
             dst[t] = (Fog ? palettes[s >> 16] : flat_palette)[texel];
             if constexpr (MaskTest) mword |= mbit;
@@ -132,6 +134,8 @@ const raster_routine_set* textured_by_state(int state) {
 
 const raster_routine_set* span_textured_set(bool transparent, int depth_state, bool fog) {
   if (transparent)
-    return fog ? textured_by_state<true, true>(depth_state) : textured_by_state<true, false>(depth_state);
-  return fog ? textured_by_state<false, true>(depth_state) : textured_by_state<false, false>(depth_state);
+    return fog ? textured_by_state<true, true>(depth_state)
+               : textured_by_state<true, false>(depth_state);
+  return fog ? textured_by_state<false, true>(depth_state)
+             : textured_by_state<false, false>(depth_state);
 }

@@ -2,7 +2,9 @@
 // and the appending rule of tracks.
 #include <set>
 #include <string>
+#include <vector>
 
+#include "core/group.h"
 #include "core/memory.h"
 #include "core/module.h"
 #include "core/unique_names.h"
@@ -112,6 +114,19 @@ TEST_F(NamesTest, ModulesAndTracksInTheWorld) {
   EXPECT_STREQ(Kavrel_track_get_name(t3), "PATH_3");
   EXPECT_EQ(Kavrel_track_get_using_name("Path_2"), t2);
   EXPECT_EQ(Kavrel_track_get_using_name("nowhere"), nullptr);
+
+  // A group made from a static object is named after its module, placed where it stands.
+  StaticObject* hut = init_object("old hut");
+  hut->transform[12] = 1;
+  hut->transform[13] = 2;
+  hut->transform[14] = 3;
+  Kavrel_group_create("old_hut");
+  Group* g = group_create_from_static_object(hut);
+  ASSERT_NE(g, nullptr);
+  EXPECT_STREQ(g->name, "old_hut_2");
+  EXPECT_STREQ(g->model_name, "old_hut");
+  EXPECT_EQ(std::vector<double>(g->reference_point, g->reference_point + 3), (std::vector<double>{1, 2, 3}));
+  free_static_object(hut);
 }
 
 }  // namespace

@@ -9,15 +9,18 @@
 
 #include "core/report.h"
 #include "kplatform/paths.h"
+#include "worldfiles/digest.h"
+#include "worldfiles/binary_world.h"
+#include "worldfiles/text_world_reader.h"
 
 namespace {
 
 const WorldReaderEntry kReaders[] = {
-    {"kavrel", "Kavrel binary file format", nullptr, 1},
+    {"kavrel", "Kavrel binary file format", bfl_read_world_entry, 1},
     {"x", "Microsoft DirectX 3D worlds file format", nullptr, 0},
     {"raw", "Raw world file format", nullptr, 0},
     {"md2", "MD2 Quake2 models format", nullptr, 0},
-    {"wld", "Kavrel's 3D worlds file format", nullptr, 0},
+    {"wld", "Kavrel's 3D worlds file format", text_read_world_entry, 0},
 };
 
 }  // namespace
@@ -47,6 +50,7 @@ int read_world_design1(const char* file_name, const char* world_directory, int* 
     return -1;
   }
   std::string path = kp::path_join(world_directory ? world_directory : "", file_name);
+  digest_set_world_path(path.c_str());  // the partition and speed files are named after it
   if (e->reader(path.c_str()) != 0) return -1;
   if (digests_itself) *digests_itself = e->digests_itself;
   return 0;

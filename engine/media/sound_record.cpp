@@ -1,0 +1,119 @@
+// Sound records: the list, names and freeing.
+#include "media/sound_record.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/memory.h"
+#include "core/report.h"
+
+namespace {
+
+SoundRecord* g_sounds = nullptr;
+
+bool path_is_mp3(const char* path) { return std::strstr(path, ".mp3") != nullptr; }
+
+}  // namespace
+
+SoundRecord* sound_first() { return g_sounds; }
+
+bool sound_is_sound(const void* p) {
+  if (!p) return false;
+  for (const SoundRecord* s = g_sounds; s; s = s->next)
+    if (s == p) return true;
+  return false;
+}
+
+SoundRecord* sound_find_by_name(const char* name) {
+  if (!name) return nullptr;
+  for (SoundRecord* s = g_sounds; s; s = s->next)
+    if (std::strcmp(s->name, name) == 0) return s;
+  return nullptr;
+}
+
+bool sound_unique_name(const char* base, char out[SOUND_NAME_SIZE]) {
+  std::string stem = base ? base : "";
+  for (;;) {
+    if (stem.size() >= static_cast<size_t>(SOUND_NAME_SIZE)) return false;
+    if (!sound_find_by_name(stem.c_str())) {
+      std::snprintf(out, SOUND_NAME_SIZE, "%s", stem.c_str());
+      return true;
+    }
+    for (int k = 1; k <= 9; k++) {
+      std::string candidate = stem + "_" + std::to_string(k);
+      if (candidate.size() >= static_cast<size_t>(SOUND_NAME_SIZE)) return false;
+      if (!sound_find_by_name(candidate.c_str())) {
+        std::snprintf(out, SOUND_NAME_SIZE, "%s", candidate.c_str());
+        return true;
+      }
+    }
+    stem += "_1";
+  }
+}
+
+SoundRecord* sound_record_create(const char* path, const char* name, int entity_kind, const char* entity_name,
+                                 double distance_reach) {
+  if (!path) {
+    engine_report_error("sound_record_create: got a NULL path\n");
+    return nullptr;
+  }
+  if (!name || !name[0] || std::strlen(name) >= static_cast<size_t>(SOUND_NAME_SIZE)) {
+    engine_report_errorf("sound_record_create: a sound name must have 1 to %d characters\n", SOUND_NAME_SIZE - 1);
+    return nullptr;
+  }
+  auto* s = static_cast<SoundRecord*>(mem_alloc(sizeof(SoundRecord)));
+  if (s) s->path = mem_strdup(path);
+  if (s && entity_name) s->entity_name = mem_strdup(entity_name);
+  if (!s || !s->path || (entity_name && !s->entity_name)) {
+    engine_report_error("sound_record_create: failed to alloc mem\n");
+    if (s) {
+      mem_free(s->path);
+      mem_free(s->entity_name);
+    }
+    mem_free(s);
+    return nullptr;
+  }
+  std::memcpy(s->tag, SOUND_TAG, std::strlen(SOUND_TAG) + 1);
+  std::snprintf(s->name, sizeof(s->name), "%s", name);
+  s->entity_kind = static_cast<int16_t>(entity_kind >= SOUND_ENTITY_OBJECT && entity_kind <= SOUND_ENTITY_GROUP
+                                            ? entity_kind
+                                            : SOUND_ENTITY_NONE);
+  s->frequency = 44100;
+  s->format = path_is_mp3(path) ? SOUND_FORMAT_MP3 : SOUND_FORMAT_WAV;
+  s->distance_factor = 1.0f;
+  s->distance_reach = distance_reach;
+  SoundRecord** slot = &g_sounds;
+  while (*slot) slot = &(*slot)->next;
+  *slot = s;
+  return s;
+}
+
+const char* sound_kind_word(int kind) {
+  switch (kind) {
+    case SOUND_ENTITY_OBJECT: return "object";
+    case SOUND_ENTITY_POLYGON: return "polygon";
+    case SOUND_ENTITY_GROUP: return "group";
+    default: return "no_object";
+  }
+}
+
+int sound_kind_from_word(const char* word) {
+  if (!word) return SOUND_ENTITY_NONE;
+  if (std::strcmp(word, "object") == 0) return SOUND_ENTITY_OBJECT;
+  if (std::strcmp(word, "polygon") == 0) return SOUND_ENTITY_POLYGON;
+  if (std::strcmp(word, "group") == 0) return SOUND_ENTITY_GROUP;
+  return SOUND_ENTITY_NONE;
+}
+
+int64_t sound_free_all() {
+  int64_t before = mem_current_bytes();
+  while (g_sounds) {
+    SoundRecord* s = g_sounds;
+    g_sounds = s->next;
+    mem_free(s->path);
+    mem_free(s->entity_name);
+    mem_free(s);
+  }
+  return before - mem_current_bytes();
+}

@@ -1,0 +1,85 @@
+// The dynamic object record: a movable, named piece of geometry (its own module of polygons
+// in object space) with a placement, motion parameters and chase settings, kept in the
+// world's objects list (newest first). World files create objects with every field they
+// carry; motion, chasing and events act on these records.
+#pragma once
+#include <cstdint>
+
+#include "core/world_state.h"
+
+constexpr int CONTROL_PLAYER = 1;
+constexpr int CONTROL_COMPUTER = 2;
+
+struct DynamicObject {
+  int32_t tag;                    // ENTITY_TYPE_OBJECT
+  DynamicObject* next;            // objects list, newest first
+  char* name;                     // "No_name" by default; need not be unique
+  char* type_name;
+  char* module_name;
+  Module* module;                 // its polygons, in object space
+  DynamicObject* father_object;
+  char* father_name;              // as read; "NONE" or NULL: none; dropped once resolved
+  int32_t disabled;
+  int32_t control;                // CONTROL_PLAYER (default) or CONTROL_COMPUTER
+  int32_t object_type_number;
+  char* track_name;               // "NO_TRACK" when none
+  Track* track;
+  double track_offset[3];
+  int32_t next_point_on_track;    // 1 by default
+  double scaled_matrix[16];       // scale x total_move_matrix
+  double total_move_matrix[16];   // unit axes (rows 0..2) and location (row 3)
+  double scale[3];                // (1, 1, 1)
+  double rotation_center[3];      // object space
+  double world_box[6];
+  uint32_t last_tick;
+  int32_t time_based;             // 1
+  char* chased_name;              // NULL or "NO_CHASE": none
+  double chase_offset[3];
+  char* chase_type_name;          // "NO_CHASE" by default
+  double chase_softness;          // 0.4
+  Camera* chased_camera;
+  DynamicObject* chased_object;
+  Group* chased_group;
+  int32_t chase_type;             // NO_CHASE
+  double chase_distance;
+  int32_t falling;
+  double height_above_ground;
+  double location_before_falling[3];
+  int32_t fall_through_objects;
+  double speed[3];
+  double absolute_speed;
+  double force_size;
+  double force[3];
+  double friction;
+  double elasticity;
+  double max_speed;               // FLOAT_MAX_AS_DOUBLE
+  double physics_rotation[3];
+  int32_t rotation_space;         // WORLD_SPACE / OBJECT_SPACE
+  uint8_t collision_test_for_chase_physics;  // 1
+  uint8_t collisional;            // 1
+  double distance_counter;
+  Group* group;                   // the world group that stands for the object
+  uint32_t event_time;
+  int32_t event_code;
+  uint8_t shares_module;          // the module belongs to another object
+  uint8_t manual_advance;
+  double camera_location_in_object_space[3];
+};
+
+// init_dynamic: a registered object with the defaults and copies of the name ("No_name"
+// for NULL) as name and module name; no module, in no list. NULL after
+// "init_dynamic: failed to alloc mem\n".
+DynamicObject* init_dynamic(const char* name);
+// Puts an object at the head of the objects list.
+void dynamic_push(DynamicObject* o);
+// Sets total_move_matrix from three rotation rows and a location, and scaled_matrix from it
+// and the scale.
+void dynamic_set_transform(DynamicObject* o, const double rows[3][3], const double location[3],
+                           const double scale[3]);
+// Replaces an owned text with a copy (NULL clears it); -1 when memory runs out.
+int dynamic_replace_text(char** slot, const char* value);
+// Frees the texts and the record (its module belongs to the modules list); not unlinked.
+void dynamic_free(DynamicObject* o);
+// Frees every object of the world; the polygons of their modules forget them. Returns the
+// bytes of engine memory given back.
+int64_t dynamic_free_all();

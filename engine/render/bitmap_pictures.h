@@ -1,0 +1,22 @@
+// Pictures: the engine's stand-in for operating-system bitmaps that applications load,
+// paste on device contexts and save (the `Kavrel_utilities_` picture family). A picture is
+// a 16-bit surface of the display's layout, owned by the application until it deletes it.
+// Windows are reached through a provider that the rendering side installs.
+#pragma once
+#include "kplatform/picture.h"
+
+// A new registered picture, NULL when it cannot be made.
+kp::Surface* picture_create();
+// True for a picture made here and not yet deleted.
+bool picture_is_live(const void* picture);
+void picture_delete(kp::Surface* picture);
+
+// The surface that shows a window's client area (NULL: the engine's own rendering window),
+// or NULL when there is none.
+using WindowSurfaceProvider = kp::Surface* (*)(void* window);
+void picture_set_window_surface_provider(WindowSurfaceProvider provider);
+kp::Surface* picture_window_surface(void* window);
+
+// A picture read from a BMP file, or from a JPEG decoded to 256 colours as bitmaps are.
+// False with a reason.
+bool picture_read_file(const char* file_name, kp::Surface* out, std::string* why);

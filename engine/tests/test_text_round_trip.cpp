@@ -1,0 +1,196 @@
+// Round trips of the text world format: a design holding every record kind is loaded, saved
+// as a binary world, loaded from that, saved as text and loaded again; every field both
+// formats hold must come back. The snapshot below lists the world through the records, not
+// through the writers, so it is an oracle of its own.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/group.h"
+#include "core/point_brightness.h"
+#include "core/polygon_lists.h"
+#include "media/bitmap_animation_record.h"
+#include "media/sound_record.h"
+#include "render/background_record.h"
+#include "render/camera_list.h"
+#include "render/general_settings_record.h"
+#include "render/light_record.h"
+#include "render/palette.h"
+#include "test_text_fixture.h"
+#include "worldfiles/text_world_writer.h"
+
+namespace {
+
+// Doubles as the binary format holds them: 32-bit floats.
+std::string f(double v) {
+  char b[40];
+  std::snprintf(b, sizeof b, "%.9g", static_cast<double>(static_cast<float>(v)));
+  return b;
+}
+std::string v3(const double* v) { return f(v[0]) + "," + f(v[1]) + "," + f(v[2]); }
+std::string s(const char* t) { return t ? t : "(null)"; }
+std::string base(const char* t) {
+  if (!t) return "(null)";
+  std::string n = t;
+  size_t cut = n.find_last_of("/\\");
+  if (cut != std::string::npos) n = n.substr(cut + 1);
+  for (char& c : n) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+  size_t dot = n.rfind('.');
+  return dot == std::string::npos ? n : n.substr(0, dot);
+}
+
+// What the binary format does not keep: point brightness, a light's type bits, automatic
+// flag and operation, which background is current, where a plain group lies (its
+// reference point) and a dynamic object's type name. A dynamic group's father is left out
+// too: reading a text world in editor mode puts dynamic groups at the top.
+struct SnapshotOptions {
+  bool binary = false;
+};
+
+// The world, field by field, in an order that does not depend on list order where the
+// formats do not promise one.
+std::map<std::string, std::string> snapshot(const SnapshotOptions& o) {
+  std::map<std::string, std::string> out;
+  const GeneralSettings& gs = g_general_settings;
+  Rgb8 a = palette_atmosphere();
+  out["settings"] = std::to_string(a.r) + "," + std::to_string(a.g) + "," + std::to_string(a.b) + " world " +
+                    std::to_string(gs.world_atmosphere[0]) + "," + std::to_string(gs.world_atmosphere[1]) + "," +
+                    std::to_string(gs.world_atmosphere[2]) + " background " + std::to_string(gs.background[0]) +
+                    "," + std::to_string(gs.background[1]) + "," + std::to_string(gs.background[2]) + " fog " +
+                    f(gs.atmospheric_intensity) + " brightness " + std::to_string(gs.brightness);
+  for (const Camera* c = camera_list_first(); c; c = c->next)
+    out["camera " + s(c->name)] =
+        v3(c->camera_to_world + 12) + " axes " + v3(c->camera_to_world) + " " + v3(c->camera_to_world + 4) + " " +
+        v3(c->camera_to_world + 8) + " fov " + f(c->field_of_view) + " culling " +
+        std::to_string(c->use_culling_depth) + " " + f(c->culling_depth) + " eye " + f(c->near_distance) +
+        " track " + s(c->track_name) + " " + v3(c->track_offset) + " chase " + s(c->chased_name) + " " +
+        v3(c->chase_offset) + " " + s(c->chase_type_name) + " " + f(c->chase_softness) + " " +
+        f(c->chase_distance) + " physics " + v3(c->speed) + " " + v3(c->force) + " " + f(c->friction) + " " +
+        f(c->elasticity) + " rotation " + std::to_string(c->rotation_space) + " " + v3(c->rotation);
+  for (const Track* t = g_world.tracks; t; t = t->next) {
+    std::string points;
+    for (int i = 0; i < t->point_count; i++) points += " " + v3(t->points + 3 * i);
+    out["track " + s(t->name)] = std::to_string(t->cyclic) + points;
+  }
+  for (const Light* l = g_world.lights; l; l = l->next) {
+    const char* target = l->entity_name;
+    if (l->entity && l->entity_type == ENTITY_TYPE_GROUP) target = static_cast<const Group*>(l->entity)->name;
+    if (l->entity && l->entity_type == ENTITY_TYPE_POLYGON) target = static_cast<const Polygon*>(l->entity)->name;
+    std::string text = v3(l->location) + " dir " + v3(l->direction) + " rgb " + std::to_string(l->red) + "," +
+                       std::to_string(l->green) + "," + std::to_string(l->blue) + " reach " +
+                       f(l->distance_reach) + " rays " + std::to_string(l->ray_tracing) + " factors " +
+                       f(l->ambient) + "," + f(l->diffuse) + "," + f(l->specular) + "," + f(l->specular_shining) +
+                       " target " + std::to_string(l->entity_type) + " " + s(target);
+    if (!o.binary)
+      text += " type " + std::to_string(l->type) + " auto " + std::to_string(l->activate_before_render) + " " +
+              std::to_string(l->operation);
+    out["light " + s(l->name)] = text;
+  }
+  for (const Background* b = g_world.backgrounds; b; b = b->next) {
+    std::string text = s(b->frames ? b->frames->bitmap_name : nullptr) + " format " +
+                       std::to_string(b->picture_format) + " " + f(b->distance) + " " + f(b->bottom_height) + " " +
+                       f(b->bottom_intensity) + " " + f(b->intensity_step);
+    if (!o.binary) text += " current " + std::to_string(b->current);
+    out["background " + s(b->name)] = text;
+  }
+  for (const BitmapAnimation* an = g_world.bitmap_animations; an; an = an->next) {
+    std::string text = std::to_string(an->frame_count) + " times";
+    for (int i = 0; i < an->frame_count; i++) text += " " + std::to_string(an->times[i]);
+    for (int side = 1; side <= ANIMATION_SIDES; side++) {
+      text += " | " + std::to_string(side) + ":";
+      for (const AnimationFrameItem* it = an->sides[side - 1]; it; it = it->next) text += " " + s(it->bitmap_name);
+    }
+    out["animation " + s(an->name)] = text;
+  }
+  for (const Group* g = g_world.groups; g; g = g->next) {
+    std::string text;
+    if (!(o.binary && g->is_dynamic)) text += "father " + s(g->father ? g->father->name : nullptr);
+    if (!o.binary || g->is_dynamic) text += " at " + v3(g->reference_point);
+    text += " dynamic " + std::to_string(g->is_dynamic);
+    if (g->is_dynamic && !o.binary) text += " type " + s(g->type_name);
+    if (g->is_dynamic)
+      text += " axes " + v3(g->axes) + " " + v3(g->axes + 4) + " " + v3(g->axes + 8) + " control " + std::to_string(g->control) + " track " + s(g->track_name) + " " + v3(g->track_offset) +
+              " chase " + s(g->chase_object_name) + " " + v3(g->chase_offset) + " " + s(g->chase_type_name) + " " +
+              f(g->chase_softness) + " " + f(g->chase_distance) + " physics " + v3(g->physics_speed) + " " +
+              v3(g->physics_force) + " " + f(g->max_speed) + " " + f(g->friction) + " " + f(g->elasticity) +
+              " rotation " + std::to_string(g->rotation_space) + " " + v3(g->physics_rotation);
+    out["group " + s(g->name)] = text;
+  }
+  for (Polygon* p = world_first_polygon(); p; p = world_next_polygon(p)) {
+    std::string text = "group " + s(p->group ? p->group->name : nullptr) + " orientation " +
+                       std::to_string(p->orientation) + " save " + std::to_string(p->release_save) + " rgb " +
+                       std::to_string(p->red) + "," + std::to_string(p->green) + "," + std::to_string(p->blue) +
+                       " bitmap " + base(p->bitmap_name) + " animated " + std::to_string(p->has_animation) +
+                       " second " + base(p->second_bitmap ? p->second_bitmap->info.name : nullptr) +
+                       " transparent " + std::to_string(p->transparent_index) + " glass " +
+                       std::to_string(Kavrel_polygon_get_translucent(reinterpret_cast<KAVREL_HANDLE>(p))) +
+                       " rotated " + std::to_string(p->rotated) + " diminution " + f(p->light_diminution) +
+                       " points";
+    for (const Point* pt = p->points; pt; pt = pt->next) {
+      text += " [" + f(pt->x) + "," + f(pt->y) + "," + f(pt->z) + " " + f(pt->bitmap_x) + "," + f(pt->bitmap_y) +
+              " " + f(pt->second_bitmap_x) + "," + f(pt->second_bitmap_y) + " rgb " + std::to_string(pt->red) + "," +
+              std::to_string(pt->green) + "," + std::to_string(pt->blue) + " n " + std::to_string(pt->normal[0]) +
+              "," + std::to_string(pt->normal[1]) + "," + std::to_string(pt->normal[2]);
+      if (!o.binary) text += " b " + f(pt->brightness);
+      text += "]";
+    }
+    out["polygon " + s(p->name)] += text + ";";
+  }
+  for (const SoundRecord* snd = sound_first(); snd; snd = snd->next)
+    out[std::string("sound ") + snd->name] = std::string(snd->path) + " " + std::to_string(snd->entity_kind) + " " +
+                                             s(snd->entity_name);
+  return out;
+}
+
+void expect_same(const std::map<std::string, std::string>& want, const std::map<std::string, std::string>& got) {
+  for (const auto& [key, value] : want) {
+    auto it = got.find(key);
+    if (it == got.end()) {
+      ADD_FAILURE() << "missing " << key;
+      continue;
+    }
+    EXPECT_EQ(it->second, value) << key;
+  }
+  for (const auto& [key, value] : got)
+    if (!want.count(key)) ADD_FAILURE() << "extra " << key << ": " << value;
+}
+
+using TextRoundTrip = TextWorldTest;
+
+TEST_F(TextRoundTrip, TextToTextKeepsEveryField) {
+  write_second_bitmap();
+  write("every.wld", kEveryRecordDesign);
+  ASSERT_TRUE(load("every.wld")) << Kavrel_engine_get_last_error();
+  const auto first = snapshot({});
+  ASSERT_EQ(Kavrel_engine_save("again", nullptr, 0), 0) << Kavrel_engine_get_last_error();
+  ASSERT_TRUE(load("again.wld")) << Kavrel_engine_get_last_error();
+  expect_same(first, snapshot({}));
+  // A file written from a world read from the writer's own file is the same file.
+  ASSERT_EQ(Kavrel_engine_save("third", nullptr, 0), 0);
+  EXPECT_EQ(read("again.wld"), read("third.wld"));
+  if (getenv("TW_DUMP")) printf("%s\n", read("third.wld").c_str());
+}
+
+TEST_F(TextRoundTrip, TextToBinaryToTextKeepsEveryFieldBothFormatsHold) {
+  write_second_bitmap();
+  write("every.wld", kEveryRecordDesign);
+  ASSERT_TRUE(load("every.wld")) << Kavrel_engine_get_last_error();
+  SnapshotOptions both{true};
+  auto first = snapshot(both);
+  // Saved without a group, the binary file holds the world under one group named after the
+  // file, which its reader makes: it fathers the groups that had none.
+  for (auto& [key, value] : first)
+    if (key.rfind("group ", 0) == 0 && value.rfind("father (null) ", 0) == 0) value.replace(7, 6, "every");
+  first["group every"] = "father (null) dynamic 0";
+  ASSERT_EQ(Kavrel_engine_save("every.kavrel", nullptr, 0), 0) << Kavrel_engine_get_last_error();
+  ASSERT_TRUE(load("every.kavrel")) << Kavrel_engine_get_last_error();
+  ASSERT_EQ(Kavrel_engine_save("back", nullptr, 0), 0) << Kavrel_engine_get_last_error();
+  ASSERT_TRUE(load("back.wld")) << Kavrel_engine_get_last_error();
+  expect_same(first, snapshot(both));
+}
+
+}  // namespace
+

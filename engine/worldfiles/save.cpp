@@ -1,0 +1,77 @@
+// Kavrel_engine_save: checks the request and hands the world to the writer of the file's
+// format, chosen by its extension.
+#include <strings.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/engine_state.h"
+#include "core/guards.h"
+#include "core/handles.h"
+#include "core/log_window.h"
+#include "core/report.h"
+#include "kavrel_api.h"
+#include "kplatform/files.h"
+#include "kplatform/paths.h"
+#include "worldfiles/binary_world.h"
+#include "worldfiles/text_world_writer.h"
+
+namespace {
+
+constexpr const char* kFn = "Kavrel_engine_save";
+
+// The directory part of a file name ("" for a bare name: the current directory).
+std::string directory_part(const std::string& path) {
+  std::string base = kp::path_base_name(path);
+  std::string dir = path.substr(0, path.size() - base.size());
+  while (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
+  return dir;
+}
+
+}  // namespace
+
+extern "C" KAVREL_API int Kavrel_engine_save(const char* file_name, KAVREL_HANDLE group, int save_flags) {
+  if (!require_world_loaded(kFn)) return -1;
+  if (!file_name) {
+    engine_message_box(nullptr, "Kavrel_engine_save: got a NULL file_name !\n");
+    return -1;
+  }
+  if (!handle_check(group, ENTITY_TYPE_GROUP, kFn)) return -1;
+  std::string ext = kp::path_extension(file_name);
+  if (!g_engine.editor_mode && strcasecmp(ext.c_str(), "kavrel") != 0) {
+    engine_report_error("Kavrel_engine_save: Only binary formats can be saved in viewer mode");
+    return -1;
+  }
+  if (std::strlen(file_name) > 1900) {
+    engine_message_box(nullptr, "Kavrel_engine_save: file_name is too big!\nMore then 1900 chars !!");
+    return -1;
+  }
+  if (!ext.empty() && ext != "wld" && ext != "kavrel" && ext != "x" && ext != "raw") {
+    engine_message_box(nullptr,
+                       "Kavrel_engine_save:\nYou must call this function with .wld extension\nor with .X "
+                       "extension\nor with no extension at all !\n");
+    return -1;
+  }
+  // The folder must take a new file; nothing is created or truncated to find out.
+  std::string dir = directory_part(file_name);
+  if (!kp::dir_writable(dir.empty() ? "." : dir)) {
+    std::string text = std::string("Path for file   ") + file_name + "\ndoes not exist !";
+    engine_message_box(nullptr, text.c_str());
+    return -1;
+  }
+  log_window_set_stage("Saving");
+  int result = -1;
+  if (strcasecmp(ext.c_str(), "kavrel") == 0) {
+    result = engine_save_kavrel_binary_format(file_name, reinterpret_cast<Group*>(group), save_flags);
+  } else if (ext.empty() || strcasecmp(ext.c_str(), "wld") == 0) {
+    // The text writer adds ".wld" (and the numbers of separate files) itself.
+    std::string name = file_name;
+    if (!ext.empty()) name.resize(name.size() - ext.size() - 1);
+    result = engine_save_text_world(name.c_str(), reinterpret_cast<Group*>(group), save_flags);
+  } else {
+    engine_report_errorf("Kavrel_engine_save: the writer of *.%s files is not part of this engine yet\n",
+                         ext.empty() ? "wld" : ext.c_str());
+  }
+  log_window_destroy();
+  return result;
+}
