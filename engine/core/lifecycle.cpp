@@ -1,12 +1,7 @@
-// The engine's lifecycle: loading and adding worlds, closing a world in its fixed order,
-// and shutting the library down with the memory summary and the leak report.
-#include <strings.h>
-
-#include <string>
-
+// The engine's lifecycle: loading worlds (adding one is add_world.cpp), closing a world in
+// its fixed order, and shutting the library down with the memory summary and the leak report.
 #include "core/dictionary.h"
 #include "core/engine_state.h"
-#include "core/guards.h"
 #include "core/log_window.h"
 #include "core/memory.h"
 #include "core/profiler.h"
@@ -14,7 +9,6 @@
 #include "core/world_state.h"
 #include "kavrel_api.h"
 #include "kplatform/clock.h"
-#include "kplatform/paths.h"
 #include "kplatform/random.h"
 #include "kplatform/settings.h"
 #include "media/bitmap_animation_record.h"
@@ -25,6 +19,8 @@
 #include "render/bitmap_world.h"
 #include "render/camera_list.h"
 #include "render/light_record.h"
+#include "render/render_manager_lifecycle.h"
+#include "render/logo.h"
 #include "worldfiles/read_world.h"
 
 namespace {
@@ -49,6 +45,7 @@ int engine_load_world(const char* file, const char* world_dir, const char* bitma
   engine_open_log_files();
   engine_reset_world_state(flags & EDITOR_MODE);
   palette_reset_atmosphere();
+  render_world_defaults();
   if (world_dir) replace_text(&g_engine.world_directory, world_dir);
   if (bitmaps_dir) replace_text(&g_engine.bitmaps_directory, bitmaps_dir);
   engine_apply_load_flags(flags);
@@ -70,45 +67,6 @@ int engine_load_world(const char* file, const char* world_dir, const char* bitma
   if (camera_finish_world_cameras() != 0) return -1;
   if ((flags & DONT_USE_ZBUFFER) && !g_engine.editor_mode) g_world.settings.zbuffer = 0;
   return 0;
-}
-
-KAVREL_HANDLE add_world(const char* fn, const char* file, const char* world_dir, const char* bitmaps_dir,
-                        const double location[3], int with_settings) {
-  // A refused or failed add gives no handle: a non-NULL failure value would pass a
-  // caller's NULL test and be used as a group.
-  const KAVREL_HANDLE failed = nullptr;
-  log_window_set_stage("Load world");
-  if (!g_engine.world_loaded && Kavrel_engine_load_world(nullptr, "", "", EDITOR_MODE) != 0) return failed;
-  if (!require_editor_mode(fn)) return failed;
-  if (Kavrel_engine_is_log_window_visible() && file) {
-    Kavrel_engine_set_log_window_target(0);
-    Kavrel_engine_set_log_window_progress(0);
-    log_window_show();
-  }
-  (void)location;
-  (void)with_settings;
-  if (!file) {
-    engine_report_errorf("%s: got a NULL file name\n", fn);
-    fail_in_log_window();
-    return failed;
-  }
-  // Each kind of file is read with its reader; merging the read world into the current
-  // one (static object at `location`, digestion, the world's group) follows the read.
-  std::string ext = kp::path_extension(file);
-  int digested = 0;
-  if (strcasecmp(ext.c_str(), "wld") == 0) {
-    if (read_world_design1(file, world_dir, &digested) != 0)
-      engine_report_error("engine_add_world: read_world_design1 returned error\n");
-    else
-      engine_report_error("engine_add_world: adding a read world is not available yet\n");
-  } else {
-    if (read_world_design1(file, world_dir, &digested) != 0)
-      engine_report_errorf("%s: read_world_design1 returned error\n", fn);
-    else
-      engine_report_errorf("%s: adding a read world is not available yet\n", fn);
-  }
-  fail_in_log_window();
-  return failed;
 }
 
 }  // namespace
@@ -147,6 +105,7 @@ void engine_close(int flag) {
   }
 
   engine_log_printf("    Maximum of memory that was needed=%d\n", static_cast<int>(mem_max_bytes()));
+  render_world_closed(engine_log_file());
   profiler_write_results(engine_log_file());
   if (engine_log_file()) std::fflush(engine_log_file());
   g_engine.world_loaded = 0;
@@ -181,18 +140,6 @@ KAVREL_API int Kavrel_engine_load_world(const char* world_file_name, const char*
   return 0;
 }
 
-KAVREL_API KAVREL_HANDLE Kavrel_engine_add_world(const char* file_name, const char* world_directory,
-                                                 const char* bitmaps_directory, const double location[3]) {
-  return add_world("Kavrel_engine_add_world", file_name, world_directory, bitmaps_directory, location, 0);
-}
-
-KAVREL_API KAVREL_HANDLE Kavrel_engine_add_world_with_settings(const char* file_name, const char* world_directory,
-                                                               const char* bitmaps_directory,
-                                                               const double location[3]) {
-  return add_world("Kavrel_engine_add_world_with_settings", file_name, world_directory, bitmaps_directory, location,
-                   1);
-}
-
 KAVREL_API int Kavrel_engine_is_engine_empty(void) { return g_engine.world_loaded ? 0 : 1; }
 
 KAVREL_API int Kavrel_engine_is_editor_mode(void) { return g_engine.world_loaded ? g_engine.editor_mode : 0; }
@@ -216,10 +163,12 @@ KAVREL_API void Kavrel_engine_close(void) {
 
   sound_free_all();  // the sound system's records live until shutdown
   engine_close(1);
+  render_engine_shutdown();
   dictionary_free(g_world.dictionary);
   g_world.dictionary = nullptr;
   log_window_destroy();
   log_window_reset();
+  logo_free();
 
   if (mem_current_bytes() != 0)
     engine_report_errorf("\n\nDLL Didnt free all mem ! %d bytes left\n", static_cast<int>(mem_current_bytes()));
@@ -230,13 +179,6 @@ KAVREL_API void Kavrel_engine_close(void) {
   g_engine.world_loaded = 0;
   g_engine.editor_mode = 0;
   g_engine.initialised = 0;
-}
-
-// The logo needs the engine's bitmaps; until they exist there is no logo to give.
-KAVREL_API void* Kavrel_engine_get_logo(void) {
-  engine_lazy_start();
-  engine_report_error("Kavrel_engine_get_logo: the engine logo is not available\n");
-  return nullptr;
 }
 
 }  // extern "C"

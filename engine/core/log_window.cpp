@@ -1,18 +1,53 @@
-// The log window model and its exported functions: visible flag, target and progress, the
-// stage label, title and text, and what the last drawing of the bar showed.
+// The log window and its exported functions: visible flag, target and progress, the
+// stage label, title and text, and what the last drawing of the bar showed. The model
+// is mirrored on a platform progress window (a real window when there is a display).
 #include "core/log_window.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
+#include "core/engine_state.h"
 #include "core/world_state.h"
 #include "kavrel_api.h"
+#include "kplatform/progress_window.h"
 
 namespace {
+
+// 175 x 170 dialog units of the system font.
+constexpr int kWindowWidth = 262;
+constexpr int kWindowHeight = 276;
 
 LogWindowModel& model() {
   static LogWindowModel m{0, 0, 0, 0, 0, 0, "", "", "", -1, "", "", 0.0, 0};
   return m;
+}
+
+std::unique_ptr<kp::ProgressWindow>& screen_window() {
+  static std::unique_ptr<kp::ProgressWindow> w;
+  return w;
+}
+bool g_logo_shown = false;
+
+// The window on screen, made on first need; NULL when none can be made (the model still
+// works).
+kp::ProgressWindow* on_screen() {
+  auto& w = screen_window();
+  if (!w) {
+    w = std::make_unique<kp::ProgressWindow>();
+    if (!w->create(model().title, kWindowWidth, kWindowHeight)) {
+      w.reset();
+      return nullptr;
+    }
+    w->move(100, 100);
+    g_logo_shown = false;
+  }
+  // The logo is made by the started engine; the window may exist before that.
+  if (!g_logo_shown && g_engine.initialised) {
+    if (KAVREL_PICTURE logo = Kavrel_engine_get_logo()) w->set_picture(reinterpret_cast<const kp::Surface*>(logo));
+    g_logo_shown = true;
+  }
+  return w.get();
 }
 
 bool full_screen() { return g_world.settings.full_screen != 0; }
@@ -38,6 +73,7 @@ void log_window_destroy() {
   m.exists = 0;
   m.shown = 0;
   m.minimised = 0;
+  screen_window().reset();
 }
 
 void log_window_show() {
@@ -45,6 +81,10 @@ void log_window_show() {
   LogWindowModel& m = model();
   m.shown = 1;
   m.minimised = 0;
+  if (kp::ProgressWindow* w = on_screen()) {
+    w->set_title(m.title);
+    w->show_no_activate();
+  }
 }
 
 void log_window_draw() {
@@ -65,9 +105,16 @@ void log_window_draw() {
   m.draw_count++;
   m.shown = 1;
   m.minimised = 0;
+  if (kp::ProgressWindow* w = on_screen()) {
+    w->set_progress(percent > 100 ? 100 : percent, m.drawn_text);
+    w->show_no_activate();
+  }
 }
 
-void log_window_reset() { model() = LogWindowModel{0, 0, 0, 0, 0, 0, "", "", "", -1, "", "", 0.0, 0}; }
+void log_window_reset() {
+  screen_window().reset();
+  model() = LogWindowModel{0, 0, 0, 0, 0, 0, "", "", "", -1, "", "", 0.0, 0};
+}
 
 void log_window_set_stage(const char* label) {
   model().stage = label ? label : "";
@@ -84,6 +131,7 @@ KAVREL_API void Kavrel_engine_set_log_window_visible(void) {
 KAVREL_API void Kavrel_engine_hide_log_window(void) {
   model().shown = 0;
   model().visible = 0;
+  if (auto& w = screen_window()) w->hide();
 }
 
 KAVREL_API int Kavrel_engine_is_log_window_visible(void) { return model().visible; }
@@ -103,13 +151,17 @@ KAVREL_API void Kavrel_engine_set_log_window_progress(int progress) {
 KAVREL_API int Kavrel_engine_get_log_window_progress(void) { return model().progress; }
 
 KAVREL_API void Kavrel_engine_log_window_minimize(void) {
-  if (model().exists) model().minimised = 1;
+  if (!model().exists) return;
+  model().minimised = 1;
+  if (auto& w = screen_window()) w->minimise();
 }
 
+// The text is the window's own text: its caption.
 KAVREL_API void Kavrel_engine_log_window_output(const char* text) {
   log_window_create();
   model().text = text ? text : "";
   if (model().visible) log_window_show();
+  if (auto& w = screen_window()) w->set_title(model().text);
 }
 
 KAVREL_API void Kavrel_engine_log_window_set_text(const char* text) { Kavrel_engine_log_window_output(text); }
@@ -118,9 +170,13 @@ KAVREL_API void Kavrel_engine_log_window_set_title(const char* title) {
   log_window_create();
   model().title = title ? title : "";
   if (model().visible) log_window_show();
+  if (auto& w = screen_window()) w->set_title(model().title);
 }
 
-// The model has no window on screen yet.
-KAVREL_API void* Kavrel_engine_log_window_get_hwnd(void) { return nullptr; }
+// The platform window of the log window (a kp::Window), NULL while it has none.
+KAVREL_API void* Kavrel_engine_log_window_get_hwnd(void) {
+  auto& w = screen_window();
+  return w ? static_cast<void*>(w->window()) : nullptr;
+}
 
 }  // extern "C"

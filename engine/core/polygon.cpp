@@ -127,6 +127,7 @@ Polygon* duplicate_polygon(const Polygon* p) {
   copy->id = ++g_world.polygons_created;
   copy->name = nullptr;
   copy->bitmap_name = nullptr;
+  copy->second_bitmap_name = nullptr;
   copy->points = nullptr;
   copy->point_count = 0;
   copy->next = copy->next_in_world = copy->next_loose = nullptr;
@@ -134,7 +135,8 @@ Polygon* duplicate_polygon(const Polygon* p) {
   copy->next_patch = copy->previous_patch = nullptr;
   handle_register(copy);
   bool ok = (!p->name || (copy->name = mem_strdup(p->name))) &&
-            (!p->bitmap_name || (copy->bitmap_name = mem_strdup(p->bitmap_name)));
+            (!p->bitmap_name || (copy->bitmap_name = mem_strdup(p->bitmap_name))) &&
+            (!p->second_bitmap_name || (copy->second_bitmap_name = mem_strdup(p->second_bitmap_name)));
   Point** tail = &copy->points;
   for (const Point* src = p->points; ok && src; src = src->next) {
     Point* pt = new_point();
@@ -207,6 +209,14 @@ int polygon_calculate_plane(Polygon* p) {
   vector_scale(centre, 1.0 / count, centre);
   vector_copy(n, p->plane);
   p->plane[3] = -vector_dot(n, centre);
+  return 0;
+}
+
+int polygon_set_second_bitmap_name(Polygon* p, const char* name) {
+  char* copy = nullptr;
+  if (name && !(copy = mem_strdup(name))) return -1;
+  mem_free(p->second_bitmap_name);
+  p->second_bitmap_name = copy;
   return 0;
 }
 

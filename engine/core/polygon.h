@@ -39,6 +39,9 @@ void polygon_compute_box(Polygon* p);
 // The plane from the points (front side: the one from which they run clockwise), unit
 // normal, through their average. -1 (plane kept) when the points give no normal.
 int polygon_calculate_plane(Polygon* p);
+// Replaces the second bitmap's name with a copy (NULL clears it); the handle is left alone.
+// -1 when memory runs out (the old name is kept).
+int polygon_set_second_bitmap_name(Polygon* p, const char* name);
 // Sets the fill colour (each channel limited to 0..255) and its 16-bit pixel value.
 void polygon_set_colour(Polygon* p, int red, int green, int blue);
 // The centre of the box.

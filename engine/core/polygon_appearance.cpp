@@ -2,11 +2,15 @@
 // set its simple appearance values: colour fill, glass type, switches and light factors.
 #include "core/polygon.h"
 
+#include <string>
+
 #include "core/handles.h"
 #include "core/memory.h"
 #include "core/polygon_fragments.h"
 #include "core/report.h"
 #include "kavrel_api.h"
+#include "kplatform/paths.h"
+#include "render/bitmap.h"
 
 namespace {
 
@@ -86,9 +90,20 @@ KAVREL_API int Kavrel_polygon_set_second_bitmap(KAVREL_HANDLE polygon, KAVREL_HA
   if (bitmap && !Kavrel_bitmap_is_bitmap(bitmap, "Kavrel_polygon_set_second_bitmap")) return -1;
   auto* b = reinterpret_cast<BitmapTexture*>(bitmap);
   Polygon* p = as_polygon(polygon);
+  // The name goes with the handle: it is what a saved world names.
+  const std::string name = b && b->info.name ? kp::path_base_name(b->info.name) : std::string();
+  const char* text = name.empty() ? nullptr : name.c_str();
+  if (polygon_set_second_bitmap_name(p, text) != 0) {
+    engine_report_error("Kavrel_polygon_set_second_bitmap: failed to alloc mem\n");
+    return -1;
+  }
   p->second_bitmap = b;
-  fragment_family_for_each(p, [b](Polygon* piece) { piece->second_bitmap = b; });
-  return 0;
+  int result = 0;
+  fragment_family_for_each(p, [&](Polygon* piece) {
+    piece->second_bitmap = b;
+    if (polygon_set_second_bitmap_name(piece, text) != 0) result = -1;
+  });
+  return result;
 }
 
 KAVREL_API int Kavrel_polygon_get_color(KAVREL_HANDLE polygon, int* red, int* green, int* blue) {

@@ -70,6 +70,7 @@ void release_polygon(Polygon* p) {
   free_point_list(p->points);
   mem_free(p->name);
   mem_free(p->bitmap_name);
+  mem_free(p->second_bitmap_name);
   mem_free(p);
 }
 

@@ -126,6 +126,7 @@ struct Polygon {
   int32_t animation_time, animation_frame;
   BitmapTexture* bitmap;
   BitmapTexture* second_bitmap;
+  char* second_bitmap_name; // the second bitmap as the world names it; kept while it is not loaded
   double box[6];
   Module* module;
   DynamicObject* dynamic_object;

@@ -24,6 +24,15 @@ extern "C" {
 /* Every entity handle: the address of an engine record. NULL as a group means the world. */
 typedef struct kavrel_entity* KAVREL_HANDLE;
 
+/* A device context: the platform's kp::DC (kplatform/dc.h), passed through the interface
+ * as an opaque pointer. Kavrel_engine_render_on_dc returns one; an application may also
+ * make its own on a kp::Surface. */
+typedef struct kavrel_dc* KAVREL_DC;
+/* A picture: the engine's stand-in for an operating-system bitmap, a 16-bit surface of the
+ * display's layout (kp::Surface). It belongs to the application, which deletes it with
+ * Kavrel_utilities_delete_bitmap. */
+typedef struct kavrel_picture* KAVREL_PICTURE;
+
 #define YES 1
 #define NO 0
 
@@ -114,8 +123,9 @@ KAVREL_API const char** Kavrel_engine_get_supported_formats_extensions_array(int
 /* Copies the name of any entity into buffer (at most buffer_length - 1 characters and a
  * terminating zero); returns the number of characters copied. */
 KAVREL_API int Kavrel_entity_get_name(KAVREL_HANDLE entity, char* buffer, int buffer_length);
-/* The engine logo as a bitmap of the operating system; NULL while bitmaps cannot be made. */
-KAVREL_API void* Kavrel_engine_get_logo(void);
+/* The engine logo picture, made on first use and kept by the engine until it shuts down
+ * (the application must not delete it); NULL when it cannot be made. */
+KAVREL_API KAVREL_PICTURE Kavrel_engine_get_logo(void);
 
 /* The log window: engine logo, progress bar and "<stage> <percent>%". */
 KAVREL_API void Kavrel_engine_set_log_window_visible(void);
@@ -682,14 +692,7 @@ KAVREL_API int Kavrel_engine_unload_all_bitmaps(void);
 /* Utilities: pictures                                                 */
 /* ------------------------------------------------------------------ */
 
-/* A device context: the platform's kp::DC (kplatform/dc.h), passed through the interface
- * as an opaque pointer. Kavrel_engine_render_on_dc returns one; an application may also
- * make its own on a kp::Surface. */
-typedef struct kavrel_dc* KAVREL_DC;
-/* A picture: the engine's stand-in for an operating-system bitmap, a 16-bit surface of the
- * display's layout (kp::Surface). It belongs to the application, which deletes it with
- * Kavrel_utilities_delete_bitmap. */
-typedef struct kavrel_picture* KAVREL_PICTURE;
+/* KAVREL_DC and KAVREL_PICTURE: see the shared types at the top. */
 
 /* Reads a BMP file, or a file whose name ends in "jpg" (decoded to 256 colours as bitmaps
  * are; no file is written). NULL on failure. */
@@ -714,6 +717,160 @@ KAVREL_API int Kavrel_utilities_resample_bitmap(const char* source_file, const c
                                                 int height);
 /* Unpacks a 16-bit colour of the display's layout (low bits of each channel zero). */
 KAVREL_API int Kavrel_utilities_rgb16_to_rgb24(int colour16, int* red, int* green, int* blue);
+
+/* ------------------------------------------------------------------ */
+/* Rendering                                                           */
+/* ------------------------------------------------------------------ */
+
+/* How frames are drawn. These settings go back to their defaults whenever a world is loaded
+ * (world files may carry some of them). Functions marked (world) need a loaded world: without
+ * one they show a warning box and return -1. */
+
+/* The depth buffer: dynamic objects are depth-tested against the world (on by default; off in
+ * a world without dynamic objects or loaded with DONT_USE_ZBUFFER). Refused (-1) in editor
+ * mode. Returns the value set. */
+KAVREL_API int Kavrel_engine_use_zbuffer(int yes_no);
+KAVREL_API int Kavrel_engine_is_zbuffer(void);
+
+/* Rendering modes: 0 and 1 normal, 2 flat colours, 3 wire frame, 4 colour fill (world).
+ * Each returns the new mode; toggling steps 0 -> 1 -> 2 -> 4 -> 3 -> 0. The normal mode also
+ * clears the outline flag. */
+KAVREL_API int Kavrel_engine_set_normal_rendering_mode(void);
+KAVREL_API int Kavrel_engine_set_color_fill_rendering_mode(void);
+KAVREL_API int Kavrel_engine_set_wire_frame_rendering_mode(void);
+KAVREL_API int Kavrel_engine_toggle_rendering_mode(void);
+/* The outline flag: the first pixel of every drawn span red, the last blue. Returns it. */
+KAVREL_API int Kavrel_engine_toggle_wire_frame_flag(void);
+
+/* Culling depth: the shade level at which fog hides a polygon completely (default 32) (world).
+ * set takes any value >= 0; increase adds 32 (160 or more becomes 3200: practically never);
+ * decrease subtracts 32 within [32, 160]; set_default gives 32. Each returns the new value. */
+KAVREL_API double Kavrel_engine_set_culling_depth(double value);
+KAVREL_API double Kavrel_engine_get_culling_depth(void);
+KAVREL_API double Kavrel_engine_increase_culling_depth(void);
+KAVREL_API double Kavrel_engine_decrease_culling_depth(void);
+KAVREL_API double Kavrel_engine_set_default_culling_depth(void);
+
+/* The shade level (0..31, default 30) from which an opaque textured polygon is drawn as one
+ * flat colour (world). Each returns the new value; set refuses values outside 0..31. */
+KAVREL_API int Kavrel_engine_set_far_objects_color_accuracy(int level);
+KAVREL_API int Kavrel_engine_get_far_objects_color_accuracy(void);
+KAVREL_API int Kavrel_engine_increase_far_objects_color_accuracy(void);
+KAVREL_API int Kavrel_engine_decrease_far_objects_color_accuracy(void);
+
+/* Only the polygons of this group and its sub-groups are drawn; NULL draws every group. */
+KAVREL_API int Kavrel_engine_set_group_to_render(KAVREL_HANDLE group);
+/* YES: the picture is not cleared before drawing. */
+KAVREL_API int Kavrel_engine_render_on_top_of_previous_rendering(int yes_no);
+/* The colour the picture is cleared to (default 160, 160, 170; setting the atmospheric
+ * effect sets it too). */
+KAVREL_API int Kavrel_engine_set_background_color(int red, int green, int blue);
+KAVREL_API int Kavrel_engine_get_background_color(int* red, int* green, int* blue);
+
+/* Perspective correction of textures (world). The accuracy (default 0.1) picks the step per
+ * polygon from how slanted it is seen, and selects this automatic mode; 1000 selects exact
+ * perspective (a fixed step of 1 pixel). toggle_automatic switches between automatic and
+ * linear (no correction) and returns 1 for automatic, 0 for linear; toggle_accuracy enters
+ * the fixed-step mode, or doubles the fixed step (1, 2, 4 ... 32, then 1), and returns it. */
+KAVREL_API int Kavrel_engine_set_perspective_correction_accuracy(double accuracy);
+KAVREL_API int Kavrel_engine_toggle_automatic_perspective_correction(void);
+KAVREL_API int Kavrel_engine_toggle_perspective_correction_accuracy(void);
+
+/* The atmosphere colour that far polygons fade into (default 160, 160, 170) (world). Setting
+ * it rebuilds the shades of every loaded bitmap and sets the background colour. toggle cycles
+ * grey (128), white, black and back to the default. */
+KAVREL_API int Kavrel_engine_set_atmospheric_effect(int red, int green, int blue);
+KAVREL_API int Kavrel_engine_get_atmospheric_effect(int* red, int* green, int* blue);
+KAVREL_API int Kavrel_engine_toggle_atmospheric_effect(void);
+/* Fog density (default 0: off) (world). set ignores values below 0; increase multiplies by
+ * 1.25 (at most 10; from below 0.01 it becomes 0.01); decrease multiplies by 0.8 (below 0.01
+ * it becomes 0); set_default gives 2. Each returns the new value. */
+KAVREL_API double Kavrel_engine_set_atmospheric_effect_intensity(double value);
+KAVREL_API double Kavrel_engine_get_atmospheric_effect_intensity(void);
+KAVREL_API double Kavrel_engine_increase_atmospheric_effect_intensity(void);
+KAVREL_API double Kavrel_engine_decrease_atmospheric_effect_intensity(void);
+KAVREL_API double Kavrel_engine_set_default_atmospheric_effect_intensity(void);
+/* Brightness of every polygon (default 0; positive is brighter, one shade level a step)
+ * (world). increase and decrease step by 1 within [-16, 16]; set is not limited. Each returns
+ * the new brightness. */
+KAVREL_API int Kavrel_engine_set_brightness(int brightness);
+KAVREL_API int Kavrel_engine_get_brightness(void);
+KAVREL_API int Kavrel_engine_increase_brightness(void);
+KAVREL_API int Kavrel_engine_decrease_brightness(void);
+KAVREL_API int Kavrel_engine_set_default_brightness(void);
+
+/* Backgrounds: a panorama drawn behind the world, the bitmap followed by its mirror image
+ * around a full turn, its bottom row at the background's bottom height. A new background
+ * (name made unique) shows one bitmap, loaded like Kavrel_bitmap_load without transparency;
+ * NULL on failure. use makes a background the one drawn (NULL: none). */
+KAVREL_API KAVREL_HANDLE Kavrel_background_create(const char* name, const char* bitmap_file_name);
+KAVREL_API int Kavrel_background_use(KAVREL_HANDLE background);
+
+/* ------------------------------------------------------------------ */
+/* Frame output                                                        */
+/* ------------------------------------------------------------------ */
+
+/* A frame is drawn into an off-screen 16-bit picture the size of the camera picture, chosen
+ * from the window's client area and the picture quality, and copied to the window, stretched
+ * when the sizes differ. `window` is a window of the platform (kp::Window); NULL is the
+ * engine's default rendering window, which shows while it is rendered into. `camera` NULL is
+ * the default camera. A minimised window or one without area draws nothing. */
+
+/* Renders one frame and copies it to the window. 0, or -1 when no world is loaded, the window
+ * is not a window or the camera is invalid. */
+KAVREL_API int Kavrel_engine_render(void* window, KAVREL_HANDLE camera);
+/* Renders without copying and returns the device context holding the picture (valid until
+ * the next render or copy); NULL on failure. */
+KAVREL_API KAVREL_DC Kavrel_engine_render_on_dc(void* window, KAVREL_HANDLE camera);
+KAVREL_API KAVREL_DC Kavrel_engine_render_on_memCDC(void* window, KAVREL_HANDLE camera);
+/* Renders without copying and returns the picture itself (the engine's; do not delete it). */
+KAVREL_API KAVREL_PICTURE Kavrel_engine_render_on_bitmap(void* window, KAVREL_HANDLE camera);
+/* Copies the picture (with whatever was drawn on its device context) to the window last
+ * rendered to. 0 / -1. */
+KAVREL_API int Kavrel_engine_copy_image_from_dc_to_screen(void);
+KAVREL_API int Kavrel_engine_bitblt(void);
+
+/* The display mode the engine is asked for. The display itself is left as it is (pictures
+ * are converted when shown); the mode is remembered and the default rendering window is put
+ * at (0, 0) with its size. get gives the mode last set, else the display's size and 16 bits. */
+KAVREL_API int Kavrel_engine_set_resolution(int width, int height, int bits_per_pixel);
+KAVREL_API int Kavrel_engine_get_resolution(int* width, int* height, int* bits_per_pixel);
+KAVREL_API int Kavrel_engine_set_color_depth(int bits_per_pixel);
+KAVREL_API int Kavrel_engine_get_original_color_depth(void);
+
+/* Picture quality: the largest camera picture in pixels (default 307200, 640 x 480) (world).
+ * increase multiplies by 1.1 (a beep and no change once it covers the window); decrease by
+ * 0.9 (not below 4, with a beep). Each returns the new quality. */
+KAVREL_API int Kavrel_engine_set_picture_quality(int pixels);
+KAVREL_API int Kavrel_engine_get_picture_quality(void);
+KAVREL_API int Kavrel_engine_increase_picture_quality(void);
+KAVREL_API int Kavrel_engine_decrease_picture_quality(void);
+/* Renders one frame at the current quality and one at the window's full area and keeps the
+ * full area (1) when it costs at most a third more time; else the quality stays (0). */
+KAVREL_API int Kavrel_engine_set_automatic_quality_control(void* window, KAVREL_HANDLE camera);
+
+/* The frame-rate text of the 3D card path. Returns the value set. */
+KAVREL_API int Kavrel_engine_show_frames_per_second_rate(int yes_no);
+/* Milliseconds the last render took. */
+KAVREL_API int Kavrel_engine_get_last_render_execution_time(void);
+/* The walk of a frame stops after this many milliseconds (default 1000000); the minimum
+ * (default 2) is only kept. Values below 0 are ignored. Each returns the value in force. */
+KAVREL_API int Kavrel_engine_set_maximum_rendering_time(int milliseconds);
+KAVREL_API int Kavrel_engine_get_maximum_rendering_time(void);
+KAVREL_API int Kavrel_engine_set_minimum_rendering_time(int milliseconds);
+KAVREL_API int Kavrel_engine_get_minimum_rendering_time(void);
+/* Whether every render first advances all dynamic objects (viewer mode only) / all cameras
+ * (both on by default). Return the value set, -1 when refused. */
+KAVREL_API int Kavrel_engine_advance_objects_automatically(int yes_no);
+KAVREL_API int Kavrel_engine_advance_cameras_automatically(int yes_no);
+
+/* The default rendering window ("Kavrel default rendering window", 300 x 300). get makes and
+ * shows it; minimize hides it; set_size puts its client area at (left, top) with that size. */
+KAVREL_API void* Kavrel_engine_get_default_rendering_window_hwnd(void);
+KAVREL_API int Kavrel_engine_maximize_default_rendering_window(void);
+KAVREL_API int Kavrel_engine_minimize_default_rendering_window(void);
+KAVREL_API int Kavrel_engine_set_default_rendering_window_title(const char* title);
+KAVREL_API int Kavrel_engine_set_default_rendering_window_size(int left, int top, int width, int height);
 
 #ifdef __cplusplus
 }

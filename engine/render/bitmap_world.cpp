@@ -45,11 +45,14 @@ class WorldBitmaps {
 int init_bitmaps_table(const char* bitmaps_directory) {
   WorldBitmaps bitmaps(bitmaps_directory);
   world_for_each_polygon([&](Polygon* p) {
-    if (p->bitmap) return;
-    if (BitmapTexture* b = bitmaps.get(p->bitmap_name, p->transparent_index)) {
-      p->bitmap = b;
-      polygon_set_colour(p, b->info.average.r, b->info.average.g, b->info.average.b);
+    if (!p->bitmap) {
+      if (BitmapTexture* b = bitmaps.get(p->bitmap_name, p->transparent_index)) {
+        p->bitmap = b;
+        polygon_set_colour(p, b->info.average.r, b->info.average.g, b->info.average.b);
+      }
     }
+    // The second layer (light map) is drawn as it is: no transparent colour.
+    if (!p->second_bitmap) p->second_bitmap = bitmaps.get(p->second_bitmap_name, -1);
   });
   for (BitmapAnimation* a = g_world.bitmap_animations; a; a = a->next)
     for (AnimationFrameItem* side : a->sides)

@@ -4,7 +4,7 @@
 
 // init_bitmaps_table: every polygon, bitmap animation picture and background picture that
 // names a bitmap gets it, loaded from the bitmaps directory; a polygon also takes the
-// bitmap's average colour as its own colour. Names come from world data, so only their base
+// bitmap's average colour as its own colour, and gets its second bitmap by its name. Names come from world data, so only their base
 // names are used (files are written beside the pictures). A bitmap that cannot be loaded is
 // reported once; its polygons keep their colour. Returns the number of bitmaps that could
 // not be loaded (never below 0).

@@ -35,6 +35,7 @@ struct PipelineStatistics {
   int polygons_considered, polygons_drawn;  // last frame
   int64_t spans, pixels, hidden_spans, hidden_pixels;
   int64_t nodes_visited, nodes_culled;
+  int failed_polygon_lines;  // "poly %s failed" lines written
 };
 
 extern PipelineStatistics g_pipeline_statistics;

@@ -216,6 +216,7 @@ TEST_F(DigestTest, EditorModeTurnsDynamicObjectsIntoDescribedGroups) {
   Group* g = bonnet->group;
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->is_dynamic, 1);
+  EXPECT_STREQ(g->name, "Jeep");  // the object's name: savers write the object under it
   EXPECT_STREQ(g->model_name, "jeep");
   EXPECT_STREQ(g->track_name, "road");
   EXPECT_STREQ(g->chase_type_name, "CHASE_TRACK_FALL12.5");

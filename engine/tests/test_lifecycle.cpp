@@ -93,19 +93,20 @@ struct FlagCase {
 
 TEST_F(FrameTest, LoadFlagPrecedence) {
   const FlagCase cases[] = {
-      {EDITOR_MODE, BITMAP_ROUND_NEAREST, 0, 1.0, 255, 1},
-      {EDITOR_MODE | 0x10, BITMAP_ROUND_UP, 0, 1.0, 255, 1},
-      {EDITOR_MODE | 0x10 | 0x40, BITMAP_ROUND_DOWN, 0, 1.0, 255, 1},
-      {EDITOR_MODE | 0x10 | 0x20, BITMAP_ROUND_UP, 0, 1.0, 255, 1},
-      {EDITOR_MODE | 0x20 | 0x40, BITMAP_ROUND_DOWN, 0, 1.0, 255, 1},
-      {EDITOR_MODE | 0x80, BITMAP_ROUND_NEAREST, 1, 0.5, 255, 1},
-      {EDITOR_MODE | 0x200, BITMAP_ROUND_NEAREST, 1, 2.0, 255, 1},
-      {EDITOR_MODE | 0x80 | 0x400, BITMAP_ROUND_NEAREST, 1, 1.0, 255, 1},
-      {EDITOR_MODE | 0x80 | 0x200, BITMAP_ROUND_NEAREST, 1, 0.5, 255, 1},
-      {EDITOR_MODE | 0x800, BITMAP_ROUND_NEAREST, 0, 1.0, 146, 1},
-      {EDITOR_MODE | 0x800 | 0x1000, BITMAP_ROUND_NEAREST, 0, 1.0, 116, 1},
-      {EDITOR_MODE | DONT_USE_ZBUFFER, BITMAP_ROUND_NEAREST, 0, 1.0, 255, 1},  // editor mode keeps it
+      {EDITOR_MODE, BITMAP_ROUND_NEAREST, 0, 1.0, 255, 2},
+      {EDITOR_MODE | 0x10, BITMAP_ROUND_UP, 0, 1.0, 255, 2},
+      {EDITOR_MODE | 0x10 | 0x40, BITMAP_ROUND_DOWN, 0, 1.0, 255, 2},
+      {EDITOR_MODE | 0x10 | 0x20, BITMAP_ROUND_UP, 0, 1.0, 255, 2},
+      {EDITOR_MODE | 0x20 | 0x40, BITMAP_ROUND_DOWN, 0, 1.0, 255, 2},
+      {EDITOR_MODE | 0x80, BITMAP_ROUND_NEAREST, 1, 0.5, 255, 2},
+      {EDITOR_MODE | 0x200, BITMAP_ROUND_NEAREST, 1, 2.0, 255, 2},
+      {EDITOR_MODE | 0x80 | 0x400, BITMAP_ROUND_NEAREST, 1, 1.0, 255, 2},
+      {EDITOR_MODE | 0x80 | 0x200, BITMAP_ROUND_NEAREST, 1, 0.5, 255, 2},
+      {EDITOR_MODE | 0x800, BITMAP_ROUND_NEAREST, 0, 1.0, 146, 2},
+      {EDITOR_MODE | 0x800 | 0x1000, BITMAP_ROUND_NEAREST, 0, 1.0, 116, 2},
+      {EDITOR_MODE | DONT_USE_ZBUFFER, BITMAP_ROUND_NEAREST, 0, 1.0, 255, 2},  // editor worlds are drawn with mode 2
       {DONT_USE_ZBUFFER, BITMAP_ROUND_NEAREST, 0, 1.0, 255, 0},
+      {VIEWER_MODE, BITMAP_ROUND_NEAREST, 0, 1.0, 255, 0},  // no dynamic objects: no depth test
   };
   for (const FlagCase& c : cases) {
     ASSERT_EQ(Kavrel_engine_load_world(nullptr, nullptr, nullptr, c.flags), 0);

@@ -14,6 +14,7 @@
 #include "core/polygon_lists.h"
 #include "media/bitmap_animation_record.h"
 #include "media/sound_record.h"
+#include "motion/dynamic_object_record.h"
 #include "render/background_record.h"
 #include "render/camera_list.h"
 #include "render/general_settings_record.h"
@@ -44,8 +45,7 @@ std::string base(const char* t) {
 
 // What the binary format does not keep: point brightness, a light's type bits, automatic
 // flag and operation, which background is current, where a plain group lies (its
-// reference point) and a dynamic object's type name. A dynamic group's father is left out
-// too: reading a text world in editor mode puts dynamic groups at the top.
+// reference point) and a dynamic object's type name.
 struct SnapshotOptions {
   bool binary = false;
 };
@@ -107,7 +107,7 @@ std::map<std::string, std::string> snapshot(const SnapshotOptions& o) {
   }
   for (const Group* g = g_world.groups; g; g = g->next) {
     std::string text;
-    if (!(o.binary && g->is_dynamic)) text += "father " + s(g->father ? g->father->name : nullptr);
+    text += "father " + s(g->father ? g->father->name : nullptr);
     if (!o.binary || g->is_dynamic) text += " at " + v3(g->reference_point);
     text += " dynamic " + std::to_string(g->is_dynamic);
     if (g->is_dynamic && !o.binary) text += " type " + s(g->type_name);
@@ -190,6 +190,183 @@ TEST_F(TextRoundTrip, TextToBinaryToTextKeepsEveryFieldBothFormatsHold) {
   ASSERT_EQ(Kavrel_engine_save("back", nullptr, 0), 0) << Kavrel_engine_get_last_error();
   ASSERT_TRUE(load("back.wld")) << Kavrel_engine_get_last_error();
   expect_same(first, snapshot(both));
+}
+
+// A second bitmap is kept by its name: a world loaded without its bitmaps, saved and loaded
+// again still names it, in both formats; with the picture present, digestion loads it.
+TEST_F(TextRoundTrip, TheSecondBitmapNameOutlivesItsBitmap) {
+  const std::string polygon = R"(
+	POLYGON: lit
+		COLOR: 1 2 3
+		BITMAP: NO_BITMAP SECOND lm
+		NUM_OF_POINTS: 3
+			0 0 0   0 0 100  RGB: 255 255 255  UV2: 0 0
+			0 4 0   0 1 100  RGB: 255 255 255  UV2: 0 0.5
+			4 4 0   1 1 100  RGB: 255 255 255  UV2: 0.5 0.5
+)";
+  write("lit.wld", design("", polygon));
+  auto lit = [] { return reinterpret_cast<Polygon*>(Kavrel_polygon_get_handle_using_name("lit")); };
+  struct Case {
+    const char* save_as;
+    const char* saved_file;
+    int mode;
+  } cases[] = {{"again", "again.wld", EDITOR_MODE},
+               {"again.kavrel", "again.kavrel", EDITOR_MODE},
+               {"again.kavrel", "again.kavrel", VIEWER_MODE}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.saved_file + std::string(c.mode == EDITOR_MODE ? " editor" : " viewer"));
+    std::filesystem::remove_all("bitmaps");
+    ASSERT_TRUE(load("lit.wld", c.mode | DONT_LOAD_BITMAPS)) << Kavrel_engine_get_last_error();
+    ASSERT_NE(lit(), nullptr);
+    EXPECT_EQ(base(lit()->second_bitmap_name), "LM");
+    ASSERT_EQ(Kavrel_engine_save(c.save_as, nullptr, 0), 0) << Kavrel_engine_get_last_error();
+    ASSERT_TRUE(load(c.saved_file, c.mode | DONT_LOAD_BITMAPS)) << Kavrel_engine_get_last_error();
+    ASSERT_NE(lit(), nullptr);
+    EXPECT_EQ(base(lit()->second_bitmap_name), "LM");
+    EXPECT_EQ(lit()->second_bitmap, nullptr);
+    EXPECT_EQ(f(lit()->points->next->next->second_bitmap_x), f(0.5));
+
+    write_second_bitmap();
+    ASSERT_TRUE(load(c.saved_file, c.mode)) << Kavrel_engine_get_last_error();
+    ASSERT_NE(lit(), nullptr);
+    ASSERT_NE(lit()->second_bitmap, nullptr);
+    EXPECT_EQ(base(lit()->second_bitmap->info.name), "LM");
+  }
+}
+
+// Saving with the bitmaps flag puts the pictures of the world's bitmaps, second bitmaps
+// included, into a "bitmaps" folder beside the file, in both formats.
+TEST_F(TextRoundTrip, SavedWorldsTakeTheirPicturesAlong) {
+  write_second_bitmap();
+  std::filesystem::copy_file("bitmaps/lm.bmp", "bitmaps/wall.bmp");
+  const std::string polygon = R"(
+	POLYGON: painted
+		COLOR: 1 2 3
+		BITMAP: wall SECOND lm
+		NUM_OF_POINTS: 3
+			0 0 0   0 0 100  RGB: 255 255 255  UV2: 0 0
+			0 4 0   0 1 100  RGB: 255 255 255  UV2: 0 0.5
+			4 4 0   1 1 100  RGB: 255 255 255  UV2: 0.5 0.5
+)";
+  write("painted.wld", design("", polygon));
+  for (const char* saved : {"text/painted", "binary/painted.kavrel"}) {
+    SCOPED_TRACE(saved);
+    const std::string folder = std::string(saved).substr(0, std::string(saved).find('/'));
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(load("painted.wld")) << Kavrel_engine_get_last_error();
+    ASSERT_EQ(Kavrel_engine_save(saved, nullptr, 0x4), 0) << Kavrel_engine_get_last_error();
+    std::vector<std::string> pictures;
+    for (const auto& e : std::filesystem::directory_iterator(folder + "/bitmaps")) pictures.push_back(base(e.path().filename().c_str()));
+    std::sort(pictures.begin(), pictures.end());
+    EXPECT_EQ(pictures, (std::vector<std::string>{"LM", "WALL"}));
+  }
+}
+
+// A dynamic object placed inside a static object keeps its place and its name through
+// editor-mode saves in both formats: its group lies in the group of the object around it,
+// a part of it lies in its group, and the camera that chases it by name still finds it.
+TEST_F(TextRoundTrip, EditorModeKeepsWhereADynamicObjectLiesAndItsName) {
+  const char* world = R"WLD(BEGIN_DESIGN:
+CAMERA: watcher
+	LOCATION: 0 0 10
+	DIRECTION: -1 0 0
+	CHASE: car 0 0 5
+	CHASE_TYPE: CHASE_LOCATION
+END_CAMERA: watcher
+BEGIN_MODULE: main
+	OBJECT:
+		MODULE_NAME: garage
+		MATRIX: 1 0 0 0  0 1 0 0  0 0 1 0  100 0 0 1
+	END_OBJECT:
+END_MODULE: main
+BEGIN_MODULE: garage
+	POLYGON: garage_floor
+		COLOR: 9 9 9
+		NUM_OF_POINTS: 3
+			0 0 0   0 0 100  RGB: 255 255 255
+			0 8 0   0 1 100  RGB: 255 255 255
+			8 8 0   1 1 100  RGB: 255 255 255
+	DYNAMIC: car
+		MODULE_NAME: car_body
+		FATHER: NONE
+		CONTROL: COMPUTER
+		LOCATION: 5 0 0
+	END_OBJECT: car
+END_MODULE: garage
+BEGIN_MODULE: car_body
+	POLYGON: hull
+		COLOR: 1 1 1
+		NUM_OF_POINTS: 3
+			0 0 1   0 0 100  RGB: 255 255 255
+			0 2 1   0 1 100  RGB: 255 255 255
+			2 2 1   1 1 100  RGB: 255 255 255
+	DYNAMIC: wheel
+		MODULE_NAME: wheel_disc
+		FATHER: car
+		CONTROL: COMPUTER
+		LOCATION: 1 0 0
+	END_OBJECT: wheel
+END_MODULE: car_body
+BEGIN_MODULE: wheel_disc
+	POLYGON: rim
+		COLOR: 2 2 2
+		NUM_OF_POINTS: 3
+			0 0 2   0 0 100  RGB: 255 255 255
+			0 1 2   0 1 100  RGB: 255 255 255
+			1 1 2   1 1 100  RGB: 255 255 255
+END_MODULE: wheel_disc
+END_DESIGN:
+)WLD";
+  write("garage.wld", world);
+  auto group_of = [](const char* polygon) -> const Group* {
+    auto* p = reinterpret_cast<const Polygon*>(Kavrel_polygon_get_handle_using_name(polygon));
+    return p ? p->group : nullptr;
+  };
+  auto corner = [](const char* polygon) {
+    auto* p = reinterpret_cast<const Polygon*>(Kavrel_polygon_get_handle_using_name(polygon));
+    return p ? p->box[0] : -1.0;
+  };
+  auto check = [&](const char* what) {
+    SCOPED_TRACE(what);
+    const Group* garage = group_of("garage_floor");
+    const Group* car = group_of("hull");
+    const Group* wheel = group_of("rim");
+    ASSERT_TRUE(garage && car && wheel);
+    EXPECT_STREQ(car->name, "car");
+    EXPECT_STREQ(wheel->name, "wheel");
+    EXPECT_EQ(car->is_dynamic, 1);
+    EXPECT_EQ(wheel->is_dynamic, 1);
+    EXPECT_EQ(car->father, garage);
+    EXPECT_EQ(wheel->father, car);
+    EXPECT_EQ(corner("garage_floor"), 100);
+    EXPECT_EQ(corner("hull"), 105);
+    EXPECT_EQ(corner("rim"), 106);
+    const Camera* watcher = camera_find_by_name("watcher");
+    ASSERT_NE(watcher, nullptr);
+    EXPECT_STREQ(watcher->chased_name, "car");
+  };
+  ASSERT_TRUE(load("garage.wld")) << Kavrel_engine_get_last_error();
+  check("read");
+  EXPECT_STREQ(group_of("hull")->model_name, "car_body");
+  ASSERT_EQ(Kavrel_engine_save("garage_again", nullptr, 0), 0) << Kavrel_engine_get_last_error();
+  ASSERT_TRUE(load("garage_again.wld")) << Kavrel_engine_get_last_error();
+  check("text");
+  ASSERT_EQ(Kavrel_engine_save("garage.kavrel", nullptr, 0), 0) << Kavrel_engine_get_last_error();
+  ASSERT_TRUE(load("garage.kavrel")) << Kavrel_engine_get_last_error();
+  check("binary");
+  ASSERT_EQ(Kavrel_engine_save("garage_back", nullptr, 0), 0) << Kavrel_engine_get_last_error();
+  ASSERT_TRUE(load("garage_back.wld")) << Kavrel_engine_get_last_error();
+  check("binary, then text");
+
+  // In viewer mode the objects' groups lie the same way.
+  ASSERT_TRUE(load("garage.wld", VIEWER_MODE)) << Kavrel_engine_get_last_error();
+  const DynamicObject* car = nullptr;
+  for (const DynamicObject* d = g_world.dynamic_objects; d; d = d->next)
+    if (std::strcmp(d->name, "car") == 0) car = d;
+  ASSERT_NE(car, nullptr);
+  ASSERT_NE(car->group, nullptr);
+  ASSERT_NE(car->group->father, nullptr);
+  EXPECT_STREQ(car->group->father->model_name, "garage");
 }
 
 }  // namespace

@@ -27,7 +27,6 @@
 #include "media/bitmap_animation_record.h"
 #include "motion/dynamic_object_record.h"
 #include "render/background_record.h"
-#include "render/bitmap.h"
 #include "render/camera_list.h"
 #include "render/general_settings_record.h"
 #include "render/light_record.h"
@@ -452,7 +451,8 @@ bool BinaryReader::decode_polygon(Cursor& c, int64_t end, size_t k) {
   }
   if (c.at() > end || r_.failed()) return false;
   if (bitmap && !(p->bitmap_name = mem_strdup(bitmap_names_[bitmap - 1].c_str()))) return false;
-  if (second) p->second_bitmap = bitmap_texture_find(g_world.bitmaps, bitmap_names_[second - 1].c_str(), -1);
+  // The second bitmap is resolved by name with the first, when the world's bitmaps load.
+  if (second && polygon_set_second_bitmap_name(p, bitmap_names_[second - 1].c_str()) != 0) return false;
   if (has_colour)
     polygon_set_colour(p, rgb[0], rgb[1], rgb[2]);
   else if (p->points)
@@ -954,27 +954,11 @@ bool BinaryReader::convert_objects_editor() {
       if (!g) continue;
       described = true;
       described_by[o] = g;
-      if (dynamic_replace_text(&g->track_name, obj->track_name) != 0 ||
-          dynamic_replace_text(&g->chase_object_name, obj->chased_name) != 0 ||
-          dynamic_replace_text(&g->chase_type_name, obj->chase_type_name) != 0 ||
+      // The file keeps no type name: a described group's type is "regular".
+      if (digest_describe_dynamic_group(g, obj) != 0 ||
           (!g->type_name && dynamic_replace_text(&g->type_name, "regular") != 0))
         return false;
-      vector_copy(obj->track_offset, g->track_offset);
-      g->chase_distance = obj->chase_distance;
-      vector_copy(obj->chase_offset, g->chase_offset);
-      g->chase_softness = obj->chase_softness;
-      g->control = obj->control;
-      vector_copy(obj->speed, g->physics_speed);
-      g->absolute_speed = obj->absolute_speed;
-      vector_copy(obj->force, g->physics_force);
-      vector_copy(obj->physics_rotation, g->physics_rotation);
-      g->max_speed = obj->max_speed;
-      g->friction = obj->friction;
-      g->elasticity = obj->elasticity;
-      g->rotation_space = obj->rotation_space;
-      matrix_copy(obj->total_move_matrix, g->axes);
       matrix_get_location(obj->total_move_matrix, g->reference_point);
-      g->is_dynamic = 1;
     }
   }
   // The main list: every polygon that is not a patch, in file order (copies last).

@@ -26,7 +26,6 @@
 #include "media/bitmap_animation_record.h"
 #include "motion/dynamic_object_record.h"
 #include "render/background_record.h"
-#include "render/bitmap.h"
 #include "render/camera_list.h"
 #include "render/general_settings_record.h"
 #include "render/light_record.h"
@@ -35,6 +34,7 @@
 #include "worldfiles/binary_bytes.h"
 #include "worldfiles/binary_format.h"
 #include "worldfiles/binary_world.h"
+#include "worldfiles/bitmap_export.h"
 
 namespace {
 
@@ -452,7 +452,7 @@ bool BinaryWriter::write_pools_and_groups() {
   // Name pools.
   for (const Polygon* p : polygons_) {
     if (p->bitmap_name && *p->bitmap_name) bitmap_names_.add(base_name(p->bitmap_name));
-    if (p->second_bitmap && p->second_bitmap->info.name) bitmap_names_.add(base_name(p->second_bitmap->info.name));
+    if (p->second_bitmap_name && *p->second_bitmap_name) bitmap_names_.add(base_name(p->second_bitmap_name));
   }
   for (const Group* g : groups_) group_names_.add(g->name ? g->name : "");
   for (const Polygon* p : polygons_)
@@ -522,9 +522,8 @@ bool BinaryWriter::write_polygons() {
     const Point* first = p->points;
     bool colour = !first || first->red != p->red || first->green != p->green || first->blue != p->blue;
     uint32_t bitmap = p->bitmap_name && *p->bitmap_name ? bitmap_names_.find(base_name(p->bitmap_name)) : 0;
-    uint32_t second = p->second_bitmap && p->second_bitmap->info.name
-                          ? bitmap_names_.find(base_name(p->second_bitmap->info.name))
-                          : 0;
+    uint32_t second =
+        p->second_bitmap_name && *p->second_bitmap_name ? bitmap_names_.find(base_name(p->second_bitmap_name)) : 0;
     uint32_t name = p->name && *p->name ? polygon_names_.find(p->name) : 0;
     auto g = group_index_.find(p->group);
     uint32_t group = g == group_index_.end() ? 0 : g->second;
@@ -618,16 +617,9 @@ void BinaryWriter::write_bsp() {
   header(bfl::H_BSP_SIZE, bfl::kBspNodeSize);
   Module* main = g_world.main_module;
   if (g_engine.editor_mode || !main || !main->root) return;
-  // Pre-order: a node, its back subtree, its front subtree.
+  // Pre-order: a node, its back subtree, its front subtree (the order of bsp_for_each_node).
   std::vector<BspNode*> order;
-  std::vector<BspNode*> stack{main->root};
-  while (!stack.empty()) {
-    BspNode* n = stack.back();
-    stack.pop_back();
-    order.push_back(n);
-    if (n->front) stack.push_back(n->front);
-    if (n->back) stack.push_back(n->back);
-  }
+  bsp_for_each_node(main->root, [&](BspNode* n) { order.push_back(n); });
   std::unordered_map<const BspNode*, uint32_t> number;
   for (size_t i = 0; i < order.size(); i++) number[order[i]] = static_cast<uint32_t>(i + 1);
   header(bfl::H_BSP_COUNT, static_cast<int64_t>(order.size()));
@@ -971,51 +963,6 @@ int BinaryWriter::build(std::vector<uint8_t>* out) {
   return 0;
 }
 
-}  // namespace
-
-namespace {
-
-bool has_picture_extension(const std::string& name) {
-  std::string ext = kp::path_extension(name);
-  return strcasecmp(ext.c_str(), "bmp") == 0 || strcasecmp(ext.c_str(), "jpg") == 0 ||
-         strcasecmp(ext.c_str(), "jbm") == 0;
-}
-
-// Copies the picture files of one bitmap name from the bitmaps directory into `to_dir`. The
-// destination is always the base name: names inside a world never choose where we write.
-bool export_bitmap(const std::string& name, const std::string& to_dir) {
-  const char* from_dir = g_engine.bitmaps_directory ? g_engine.bitmaps_directory : "";
-  std::string source = kp::path_join(g_engine.world_directory ? g_engine.world_directory : "",
-                                     kp::path_join(from_dir, name));
-  std::vector<std::string> files;
-  if (has_picture_extension(name)) {
-    files.push_back(source);
-  } else {
-    for (const char* ext : {".bmp", ".jpg", ".jbm"})
-      if (kp::file_exists(source + ext)) files.push_back(source + ext);
-  }
-  std::vector<std::string> with_colours;
-  for (const std::string& f : files) {
-    with_colours.push_back(f);
-    if (strcasecmp(kp::path_extension(f).c_str(), "jbm") == 0) {
-      std::string clr = f.substr(0, f.size() - 3) + "clr";
-      if (kp::file_exists(clr)) with_colours.push_back(clr);
-    }
-  }
-  bool copied = false;
-  for (const std::string& f : with_colours) {
-    std::string real_from, target = kp::path_join(to_dir, kp::path_base_name(f));
-    if (!kp::path_resolve(f, &real_from)) continue;
-    std::string real_to;
-    if (kp::path_resolve(target, &real_to) && real_to == real_from) {
-      copied = true;  // already there
-      continue;
-    }
-    if (kp::file_copy(f, target)) copied = true;
-  }
-  return copied;
-}
-
 std::string directory_of(const std::string& path) {
   std::string base = kp::path_base_name(path);
   std::string dir = path.substr(0, path.size() - base.size());
@@ -1028,39 +975,12 @@ std::string directory_of(const std::string& path) {
 // A loaded bitmap is written from memory (its own picture format by the name's extension,
 // BMP without one); a bitmap that is not loaded is copied from the bitmaps directory.
 bool BinaryWriter::export_bitmaps(const std::string& dir) {
-  struct Export {
-    std::string base;
-    const BitmapTexture* bitmap;
-  };
-  std::vector<Export> list;
-  std::set<std::string> seen;
-  auto add = [&](const char* name, const BitmapTexture* bitmap) {
-    std::string base = base_name(name);
-    if (base.empty() || !seen.insert(base).second) return;
-    list.push_back({base, bitmap});
-  };
+  BitmapExport pictures;
   for (const Polygon* p : polygons_) {
-    if (p->bitmap_name && *p->bitmap_name && !p->has_animation) add(p->bitmap_name, p->bitmap);
-    if (p->second_bitmap && p->second_bitmap->info.name) add(p->second_bitmap->info.name, p->second_bitmap);
+    if (p->bitmap_name && *p->bitmap_name && !p->has_animation) pictures.add(p->bitmap_name, p->bitmap);
+    pictures.add(p->second_bitmap_name, p->second_bitmap);
   }
-  if (list.empty()) return true;
-  if (!kp::make_dirs(dir)) {
-    engine_report_errorf("engine_save_kavrel_binary_format: cant create directory %s\n", dir.c_str());
-    return false;
-  }
-  for (const Export& e : list) {
-    bool done = false;
-    if (e.bitmap) {
-      std::string file = e.base;
-      if (!has_picture_extension(file)) file += ".bmp";
-      done = Kavrel_bitmap_save(reinterpret_cast<KAVREL_HANDLE>(const_cast<BitmapTexture*>(e.bitmap)),
-                                kp::path_join(dir, file).c_str()) == 0;
-    } else {
-      done = export_bitmap(e.base, dir);
-    }
-    if (!done) engine_report_errorf("engine_save_kavrel_binary_format: couldnt write bitmap %s\n", e.base.c_str());
-  }
-  return true;
+  return pictures.write(dir, "engine_save_kavrel_binary_format");
 }
 
 int bfl_write_world_to_memory(const char* name, Group* group, int save_flags, std::vector<uint8_t>* out) {

@@ -19,6 +19,7 @@
 #include "core/memory.h"
 #include "core/polygon.h"
 #include "core/polygon_fragments.h"
+#include "core/polygon_lists.h"
 #include "core/report.h"
 #include "kavrel_api.h"
 #include "kplatform/files.h"
@@ -582,16 +583,9 @@ void bsp_tree_statistics(const BspNode* root, int* nodes, int* max_depth, int* m
 
 void bsp_compute_boxes_and_reach(Module* m) {
   if (!m || !m->root) return;
-  // Post-order without recursion: children before their parent.
+  // Parents come before their children in this order: walked backwards, children first.
   std::vector<BspNode*> order;
-  std::vector<BspNode*> stack{m->root};
-  while (!stack.empty()) {
-    BspNode* n = stack.back();
-    stack.pop_back();
-    order.push_back(n);
-    if (n->front) stack.push_back(n->front);
-    if (n->back) stack.push_back(n->back);
-  }
+  bsp_for_each_node(m->root, [&](BspNode* n) { order.push_back(n); });
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     BspNode* n = *it;
     bool any = false;

@@ -77,12 +77,12 @@ void build_trees(WorldState* w) {
 }
 
 // Steps 1-6; -1 after the reason was reported.
-int resolve_names(WorldState* w) {
+int resolve_names(WorldState* w, DynamicPlacements* placements) {
   if (connect_modules_to_objects(w) != 0) {
     engine_report_error("engine_digest_worlds: Some modules are missing!!\n");
     return -1;
   }
-  if (collect_dynamic_objects(w) != 0) return -1;
+  if (collect_dynamic_objects(w, placements) != 0) return -1;
   if (connect_tracks_to_dynamic_objects(w) != 0) {
     engine_report_error("engine_digest_worlds: Some Tracks are missing!!\n");
     return -1;
@@ -111,7 +111,8 @@ int digest(const char* bitmaps_directory, WorldState* w, int immerse_flag) {
   }
 
   // 2-6. Names become links.
-  if (resolve_names(w) != 0) {
+  DynamicPlacements placements;
+  if (resolve_names(w, &placements) != 0) {
     digest_drop_raw_modules(w);
     return -1;
   }
@@ -123,7 +124,7 @@ int digest(const char* bitmaps_directory, WorldState* w, int immerse_flag) {
     if (d->control == CONTROL_PLAYER) w->player_object = d;
 
   // 8. Static objects become groups and polygons.
-  immerse_all_modules_objects(w);
+  immerse_all_modules_objects(w, &placements);
 
   // 9. The world's polygon list; object polygons know their object.
   world_rebuild_all_polygons();

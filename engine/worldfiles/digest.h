@@ -13,7 +13,20 @@
 // - tracks, cameras, lights, backgrounds and bitmap animations are in the world's lists,
 //   their links still by name.
 #pragma once
+#include <unordered_map>
+#include <vector>
+
 #include "core/world_state.h"
+
+// Where step 3 found a dynamic object: in the module of `container` (the dynamic object it
+// is a part of), or in the main module when that is NULL, inside the static objects of
+// `path` (outermost first; empty when it was placed directly). Immersion puts the object's
+// group under the group made for the innermost of them.
+struct DynamicPlacement {
+  const DynamicObject* container = nullptr;
+  std::vector<const StaticObject*> path;
+};
+using DynamicPlacements = std::unordered_map<const DynamicObject*, DynamicPlacement>;
 
 // The world file of the load in progress: the partition file and the speed database are
 // named after it. read_world_design1 sets it for every format; an empty world has none.
@@ -27,8 +40,9 @@ void digest_forget_world_path();
 int connect_modules_to_objects(WorldState* w);
 // Step 3: the dynamic objects placed in the main module (also inside its static objects,
 // with the placements accumulated, and inside the objects' own modules) join the world's
-// objects list; father names become father links. 0 or -1.
-int collect_dynamic_objects(WorldState* w);
+// objects list; father names become father links. Where each was found goes into
+// `placements` (may be NULL). 0 or -1.
+int collect_dynamic_objects(WorldState* w, DynamicPlacements* placements = nullptr);
 // Steps 4 and 5: track names become tracks; every object and camera starts on its track at
 // the point after the one nearest to it. 0, or -1 for a name that matches no track.
 int connect_tracks_to_dynamic_objects(WorldState* w);
@@ -44,9 +58,16 @@ void digest_free_unadopted_objects(WorldState* w, Module* m);
 
 // Step 8: the static objects become groups and real polygons (viewer mode: of the main
 // module and of each dynamic object's module; editor mode: the dynamic objects are turned
-// back into static objects of the main module first and then freed). Modules that nothing
-// uses any more are freed.
-void immerse_all_modules_objects(WorldState* w);
+// back into static objects of the main module first and then freed). A dynamic object's
+// group lies under the group of the object it was placed in (`placements`, may be NULL:
+// at the top); in editor mode it is named after the object, which it then stands for.
+// Modules that nothing uses any more are freed.
+void immerse_all_modules_objects(WorldState* w, const DynamicPlacements* placements = nullptr);
+
+// The group that stands for dynamic object d in editor mode takes its description: type,
+// track, chase and physics values and its axes; is_dynamic is set. -1 when memory runs out
+// for its texts (the values are copied all the same).
+int digest_describe_dynamic_group(Group* g, const DynamicObject* d);
 
 // The top group "the_world": made when there is more than one top group (dynamic ones not
 // counted) or a polygon of the main module has no group; it becomes the father of every

@@ -1,9 +1,12 @@
 // Digestion step 8: immersing static objects. Each static object of a module becomes a group
 // and copies of its module's polygons, placed by the object's transform; the objects of
-// its module join the list and are expanded in later rounds.
+// its module join the list and are expanded in later rounds. A dynamic object's group lies
+// in the group of the place it was found in and carries the object's description.
 #include <strings.h>
 
 #include <cstring>
+#include <functional>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -18,23 +21,15 @@
 #include "render/camera.h"
 #include "worldfiles/digest.h"
 
-namespace {
-
-void copy_text(char** slot, const char* value) {
-  mem_free(*slot);
-  *slot = value ? mem_strdup(value) : nullptr;
-}
-
-// The group that stands for a dynamic object carries its description.
-void describe_dynamic(Group* g, const DynamicObject* d) {
+int digest_describe_dynamic_group(Group* g, const DynamicObject* d) {
   g->is_dynamic = 1;
-  copy_text(&g->type_name, d->type_name);
-  copy_text(&g->track_name, d->track_name);
+  bool texts = dynamic_replace_text(&g->type_name, d->type_name) == 0 &&
+               dynamic_replace_text(&g->track_name, d->track_name) == 0 &&
+               dynamic_replace_text(&g->chase_object_name, d->chased_name) == 0 &&
+               dynamic_replace_text(&g->chase_type_name, d->chase_type_name) == 0;
   vector_copy(d->track_offset, g->track_offset);
   g->chase_distance = d->chase_distance;
-  copy_text(&g->chase_object_name, d->chased_name);
   vector_copy(d->chase_offset, g->chase_offset);
-  copy_text(&g->chase_type_name, d->chase_type_name);
   g->chase_softness = d->chase_softness;
   g->control = d->control;
   g->falling = d->falling;
@@ -49,18 +44,26 @@ void describe_dynamic(Group* g, const DynamicObject* d) {
   g->elasticity = d->elasticity;
   g->rotation_space = d->rotation_space;
   matrix_copy(d->total_move_matrix, g->axes);
+  return texts ? 0 : -1;
 }
+
+namespace {
 
 class Immerser {
  public:
   Immerser() = default;
 
   // Flattens the objects listed at the root of `target` into it; objects listed there from
-  // the start were placed in `top_group`.
-  void immerse(Module* target, Group* top_group) {
+  // the start were placed in `top_group`. `container` is the dynamic object whose module
+  // `target` is (NULL for the main module).
+  void immerse(Module* target, Group* top_group, const DynamicObject* container) {
     BspNode* root = target->root;
     if (!root) return;
-    for (StaticObject* o = root->objects; o; o = o->next) placed_in_[o] = top_group;
+    for (StaticObject* o = root->objects; o; o = o->next) {
+      placed_in_[o] = top_group;
+      // An editor stand-in is the object itself; any other object is a place in `target`.
+      origin_[o] = editor_objects_.count(o) ? Place{o->dynamic_object, {}} : Place{container, {o}};
+    }
     StaticObject** objects_tail = &root->objects;
     while (*objects_tail) objects_tail = &(*objects_tail)->next;
     while (root->objects) {
@@ -70,13 +73,16 @@ class Immerser {
       o->next = nullptr;
       Group* father = placed_in_[o];
       placed_in_.erase(o);
+      Place place = std::move(origin_[o]);
+      origin_.erase(o);
       // A raw world's stand-in for a dynamic object is that object, not geometry; only
       // the editor's stand-ins are immersed.
       if (o->dynamic_object && !editor_objects_.count(o)) {
         free_static_object(o);
         continue;
       }
-      immerse_one(target, o, father, objects_tail);
+      immerse_one(target, o, father, place, objects_tail);
+      editor_objects_.erase(o);
       free_static_object(o);
     }
     for (Polygon* p = root->polygons; p; p = p->next) p->module = target;
@@ -85,16 +91,57 @@ class Immerser {
   // Editor mode: marks the static objects made for dynamic objects.
   void mark_editor_object(StaticObject* o) { editor_objects_.insert(o); }
 
+  // Every dynamic object's group goes under the group of the place it was found in: the
+  // group made for the innermost static object around it, else the group of the object it
+  // is a part of, else the top.
+  void place_dynamic_groups(WorldState* w, const DynamicPlacements* placements) const {
+    if (!placements) return;
+    for (DynamicObject* d = w->dynamic_objects; d; d = d->next) {
+      auto it = placements->find(d);
+      if (!d->group || it == placements->end()) continue;
+      const DynamicPlacement& at = it->second;
+      Group* father = nullptr;
+      if (!at.path.empty()) {
+        auto g = groups_at_.find(Place{at.container, at.path});
+        if (g != groups_at_.end()) father = g->second;
+      }
+      if (!father && at.container) father = at.container->group;
+      if (father && father != d->group) group_set_father(d->group, father);
+    }
+  }
+
  private:
-  void immerse_one(Module* target, StaticObject* o, Group* father, StaticObject**& objects_tail) {
+  // A place as digestion's step 3 names it: the module of `container` (NULL: the main
+  // module) and the static objects that lead there.
+  struct Place {
+    const DynamicObject* container = nullptr;
+    std::vector<const StaticObject*> path;
+    bool operator<(const Place& o) const {
+      return container != o.container ? std::less<const DynamicObject*>()(container, o.container) : path < o.path;
+    }
+  };
+
+  // The group of an editor stand-in is named after the object (its module stays the model
+  // name): the group is all that is left of the object, and the savers write the object
+  // under the group's name, so chasers and sons still find it after a save.
+  static Group* group_for_editor_object(const StaticObject* o) {
+    const DynamicObject* d = o->dynamic_object;
     Group* g = group_create_from_static_object(o);
+    if (g && d->name && d->name[0] && group_rename(g, d->name) == 0) group_set_model_name(g, o->module_name);
+    return g;
+  }
+
+  void immerse_one(Module* target, StaticObject* o, Group* father, const Place& place,
+                   StaticObject**& objects_tail) {
+    DynamicObject* d = o->dynamic_object;
+    Group* g = d ? group_for_editor_object(o) : group_create_from_static_object(o);
     if (!g) return;
     if (father) group_set_father(g, father);
-    DynamicObject* d = o->dynamic_object;
     if (d) {
-      describe_dynamic(g, d);
+      digest_describe_dynamic_group(g, d);
       d->group = g;
     }
+    groups_at_[place] = g;
     Module* m = o->module;
     if (!m || !m->root) return;
     for (const StaticObject* child = m->root->objects; child; child = child->next) {
@@ -107,6 +154,9 @@ class Immerser {
       *objects_tail = copy;
       objects_tail = &copy->next;
       placed_in_[copy] = g;
+      Place inner = place;
+      inner.path.push_back(child);
+      origin_[copy] = std::move(inner);
     }
     for (const Polygon* p = m->root->polygons; p; p = p->next) {
       Polygon* copy = duplicate_polygon_transformed(p, o->transform);
@@ -122,6 +172,8 @@ class Immerser {
 
   std::unordered_set<const StaticObject*> editor_objects_;
   std::unordered_map<const StaticObject*, Group*> placed_in_;
+  std::unordered_map<const StaticObject*, Place> origin_;
+  std::map<Place, Group*> groups_at_;
 };
 
 }  // namespace
@@ -176,7 +228,7 @@ Group* group_for_dynamic(DynamicObject* d) {
   matrix_copy(d->total_move_matrix, stand_in.transform);
   Group* g = group_create_from_static_object(&stand_in);
   if (g) {
-    describe_dynamic(g, d);
+    digest_describe_dynamic_group(g, d);
     d->group = g;
   }
   return g;
@@ -197,7 +249,7 @@ void settle_dynamic_groups(WorldState* w) {
 
 }  // namespace
 
-void immerse_all_modules_objects(WorldState* w) {
+void immerse_all_modules_objects(WorldState* w, const DynamicPlacements* placements) {
   Module* main = w->main_module;
   if (!main || !main->root) return;
   Immerser immerser;
@@ -218,14 +270,15 @@ void immerse_all_modules_objects(WorldState* w) {
       *tail = o;
       tail = &o->next;
     }
-    immerser.immerse(main, nullptr);
+    immerser.immerse(main, nullptr, nullptr);
+    immerser.place_dynamic_groups(w, placements);
     for (Camera* c = w->cameras; c; c = c->next) c->chased_object = nullptr;
     forget_adopted_stand_ins(w);
     dynamic_free_all();
     free_other_modules(w, {});
     return;
   }
-  immerser.immerse(main, nullptr);
+  immerser.immerse(main, nullptr, nullptr);
   std::unordered_set<const Module*> dynamic_modules;
   std::vector<DynamicObject*> objects;
   for (DynamicObject* d = w->dynamic_objects; d; d = d->next) objects.push_back(d);
@@ -234,10 +287,11 @@ void immerse_all_modules_objects(WorldState* w) {
     Group* g = group_for_dynamic(d);
     if (!d->module || !dynamic_modules.insert(d->module).second) continue;
     d->module->owned_by_object = 1;
-    immerser.immerse(d->module, g);
+    immerser.immerse(d->module, g, d);
     for (Polygon* p = d->module->root ? d->module->root->polygons : nullptr; p; p = p->next)
       if (!p->group) p->group = g;
   }
+  immerser.place_dynamic_groups(w, placements);
   free_other_modules(w, dynamic_modules);
   settle_dynamic_groups(w);
 }

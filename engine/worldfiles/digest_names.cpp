@@ -104,11 +104,16 @@ DynamicObject* copy_dynamic_record(const DynamicObject* src) {
 
 struct Collector {
   WorldState* w;
+  DynamicPlacements* placements;  // may be NULL
   // Adopted records with their placement as read (a second placement starts from it).
   std::unordered_map<const DynamicObject*, std::array<double, 32>> adopted;
   bool ok = true;
 
-  void adopt(DynamicObject* d, const double* placement) {
+  using Path = std::vector<const StaticObject*>;
+
+  // `container` is the object whose module holds d (NULL: the main module), `path` the
+  // static objects it lies in there.
+  void adopt(DynamicObject* d, const double* placement, const DynamicObject* container, const Path& path) {
     auto seen = adopted.find(d);
     if (seen != adopted.end()) {
       d = copy_dynamic_record(d);
@@ -128,23 +133,26 @@ struct Collector {
       matrix_multiply(d->scaled_matrix, placement, d->scaled_matrix);
     }
     dynamic_push(d);
+    if (placements) (*placements)[d] = DynamicPlacement{container, path};
     // Objects placed inside the object's own module come along, placed by it.
-    if (d->module) walk(d->module, d->scaled_matrix);
+    if (d->module) walk(d->module, d->scaled_matrix, d, Path());
   }
 
   // The objects of a module placed with `placement` (NULL: as they are).
-  void walk(Module* m, const double* placement) {
+  void walk(Module* m, const double* placement, const DynamicObject* container, const Path& path) {
     if (!m->root) return;
     for (StaticObject* o = m->root->objects; o; o = o->next) {
       if (o->dynamic_object) {
-        adopt(o->dynamic_object, placement);
+        adopt(o->dynamic_object, placement, container, path);
       } else if (o->module) {
         double combined[16];
         if (placement)
           matrix_multiply(o->transform, placement, combined);
         else
           matrix_copy(o->transform, combined);
-        walk(o->module, combined);
+        Path inner = path;
+        inner.push_back(o);
+        walk(o->module, combined, container, inner);
       }
     }
   }
@@ -246,10 +254,11 @@ int connect_modules_to_objects(WorldState* w) {
   return result;
 }
 
-int collect_dynamic_objects(WorldState* w) {
+int collect_dynamic_objects(WorldState* w, DynamicPlacements* placements) {
   Module* main = w->main_module;
   if (!main || !main->root) return -1;
-  Collector c{w, {}, true};
+  if (placements) placements->clear();
+  Collector c{w, placements, {}, true};
   // Objects placed directly in the world leave the main module's object list.
   for (StaticObject** slot = &main->root->objects; *slot;) {
     StaticObject* o = *slot;
@@ -257,12 +266,12 @@ int collect_dynamic_objects(WorldState* w) {
       *slot = o->next;
       DynamicObject* d = o->dynamic_object;
       free_static_object(o);
-      c.adopt(d, nullptr);
+      c.adopt(d, nullptr, nullptr, {});
     } else {
       if (o->module) {
         double placement[16];
         matrix_copy(o->transform, placement);
-        c.walk(o->module, placement);
+        c.walk(o->module, placement, nullptr, {o});
       }
       slot = &o->next;
     }

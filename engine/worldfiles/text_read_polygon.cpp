@@ -5,16 +5,13 @@
 #include <cmath>
 #include <string>
 
-#include "core/engine_state.h"
 #include "core/memory.h"
 #include "core/point_brightness.h"
 #include "core/polygon.h"
 #include "core/polygon_lists.h"
 #include "core/report.h"
 #include "kavrel_api.h"
-#include "kplatform/paths.h"
 #include "kplatform/random.h"
-#include "render/bitmap.h"
 #include "worldfiles/bsp_split.h"
 #include "worldfiles/text_numbers.h"
 #include "worldfiles/text_read_context.h"
@@ -55,16 +52,6 @@ bool read_colour(TextReadContext& c, Polygon* p) {
   return true;
 }
 
-// The second bitmap is kept as a loaded bitmap: it is loaded now, from the bitmaps
-// directory, unless the load skips bitmaps.
-void load_second_bitmap(Polygon* p, const std::string& name) {
-  if (g_world.settings.dont_load_bitmaps) return;
-  const std::string dir = g_engine.bitmaps_directory ? g_engine.bitmaps_directory : "";
-  BitmapTexture* b = bitmap_texture_create(&g_world.bitmaps, kp::path_join(dir, kp::path_base_name(name)).c_str(), -1);
-  if (!b) engine_report_errorf("read_a_polygon: couldnt load the second bitmap %s\n", name.c_str());
-  p->second_bitmap = b;
-}
-
 bool read_bitmap(TextReadContext& c, Polygon* p) {
   if (!c.optional_keyword("BITMAP:")) return true;
   std::string word, second;
@@ -88,7 +75,8 @@ bool read_bitmap(TextReadContext& c, Polygon* p) {
     if (!c.token("read_bitmap", "the second bitmap name after SECOND", &second)) return false;
     has_second = true;
   }
-  if (has_second) load_second_bitmap(p, second);
+  // Only the name is kept here: digestion loads the second bitmap with the first one.
+  if (has_second && polygon_set_second_bitmap_name(p, second.c_str()) != 0) return false;
   return true;
 }
 

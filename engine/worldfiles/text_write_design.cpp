@@ -20,7 +20,7 @@
 #include "kplatform/paths.h"
 #include "media/bitmap_animation_record.h"
 #include "render/background_record.h"
-#include "render/bitmap.h"
+#include "worldfiles/bitmap_export.h"
 #include "worldfiles/text_numbers.h"
 #include "worldfiles/text_vocabulary.h"
 #include "worldfiles/text_world_writer.h"
@@ -280,58 +280,21 @@ int build_files(const std::string& name, Group* group, int flags, const char* so
   return writer.build(files);
 }
 
-bool has_picture_extension(const std::string& name) {
-  std::string ext = kp::path_extension(name);
-  return strcasecmp(ext.c_str(), "bmp") == 0 || strcasecmp(ext.c_str(), "jpg") == 0 ||
-         strcasecmp(ext.c_str(), "jbm") == 0;
-}
-
-// Copies the picture files of one bitmap name (with a JBM's colour file) from the bitmaps
-// directory into `to_dir`, under their base names.
-bool copy_bitmap(const std::string& name, const std::string& to_dir) {
-  std::string from = kp::path_join(g_engine.bitmaps_directory ? g_engine.bitmaps_directory : "",
-                                   kp::path_base_name(name));
-  std::vector<std::string> files;
-  if (has_picture_extension(from)) {
-    files.push_back(from);
-  } else {
-    for (const char* ext : {".bmp", ".jpg", ".jbm"}) files.push_back(from + ext);
-  }
-  bool copied = false;
-  for (const std::string& f : files) {
-    std::vector<std::string> with_colours{f};
-    if (strcasecmp(kp::path_extension(f).c_str(), "jbm") == 0) with_colours.push_back(f.substr(0, f.size() - 3) + "clr");
-    for (const std::string& x : with_colours) {
-      std::string real_from, real_to, target = kp::path_join(to_dir, kp::path_base_name(x));
-      if (!kp::path_resolve(x, &real_from)) continue;
-      if ((kp::path_resolve(target, &real_to) && real_to == real_from) || kp::file_copy(x, target)) copied = true;
-    }
-  }
-  return copied;
-}
-
+// The pictures of the saved polygons, backgrounds and bitmap animations, copied from the
+// bitmaps directory.
 void export_bitmaps(const std::string& world_file) {
-  std::set<std::string> names;
+  BitmapExport pictures;
   for (Polygon* p = world_first_polygon(); p; p = world_next_polygon(p)) {
     if (!p->release_save) continue;
-    if (p->bitmap_name && !p->has_animation) names.insert(kp::path_base_name(p->bitmap_name));
-    if (p->second_bitmap && p->second_bitmap->info.name) names.insert(kp::path_base_name(p->second_bitmap->info.name));
+    if (!p->has_animation) pictures.add(p->bitmap_name);
+    pictures.add(p->second_bitmap_name);
   }
   for (const Background* b = g_world.backgrounds; b; b = b->next)
-    for (const BackgroundFrame* f = b->frames; f; f = f->next)
-      if (f->bitmap_name) names.insert(kp::path_base_name(f->bitmap_name));
+    for (const BackgroundFrame* f = b->frames; f; f = f->next) pictures.add(f->bitmap_name);
   for (const BitmapAnimation* a = g_world.bitmap_animations; a; a = a->next)
     for (const AnimationFrameItem* item : a->sides)
-      for (; item; item = item->next)
-        if (item->bitmap_name) names.insert(kp::path_base_name(item->bitmap_name));
-  if (names.empty()) return;
-  std::string dir = kp::path_join(directory_of(world_file), "bitmaps");
-  if (!kp::make_dirs(dir)) {
-    engine_report_errorf("%s: cant create directory %s\n", kRoutine, dir.c_str());
-    return;
-  }
-  for (const std::string& n : names)
-    if (!copy_bitmap(n, dir)) engine_report_errorf("%s: couldnt write bitmap %s\n", kRoutine, n.c_str());
+      for (; item; item = item->next) pictures.add(item->bitmap_name);
+  pictures.write(kp::path_join(directory_of(world_file), "bitmaps"), kRoutine);
 }
 
 }  // namespace

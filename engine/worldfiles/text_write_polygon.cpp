@@ -81,6 +81,8 @@ std::vector<PointLine> point_lines(const Polygon* p, const double* from_world) {
   return lines;
 }
 
+bool has_second_bitmap(const Polygon* p) { return p->second_bitmap_name && p->second_bitmap_name[0]; }
+
 void write_header(std::string& out, const Polygon* p, int flags) {
   if (p->name)
     out += "\n\tPOLYGON: " + text_written_name(p->name, "no_name") + "\n";
@@ -99,8 +101,8 @@ void write_header(std::string& out, const Polygon* p, int flags) {
   } else {
     out += " NO_BITMAP";
   }
-  if (p->second_bitmap && p->second_bitmap->info.name)
-    out += " SECOND " + text_written_bitmap_name(kp::path_base_name(p->second_bitmap->info.name).c_str()) + "\n";
+  if (has_second_bitmap(p))
+    out += " SECOND " + text_written_bitmap_name(kp::path_base_name(p->second_bitmap_name).c_str()) + "\n";
   else
     out += "\n";
   int glass = Kavrel_polygon_get_translucent(reinterpret_cast<KAVREL_HANDLE>(const_cast<Polygon*>(p)));
@@ -137,7 +139,7 @@ void text_write_polygon(std::string& out, const Polygon* p, const double* from_w
   }
   std::vector<PointLine> lines = point_lines(p, from_world);
   // Second coordinates go with a second bitmap, and are never dropped when they are set.
-  bool uv2 = p->second_bitmap != nullptr;
+  bool uv2 = has_second_bitmap(p);
   for (const PointLine& l : lines) uv2 = uv2 || l.uv2[0] != 0 || l.uv2[1] != 0;
 
   const int n = static_cast<int>(lines.size());

@@ -136,7 +136,7 @@ TEST_F(Input, MouseInScreenAndClientCoordinates) {
   int dx = 0, dy = 0;
   kp::mouse_take_motion(&dx, &dy);
   EXPECT_EQ(dx, 30);
-  EXPECT_EQ(dy, -15);
+  EXPECT_EQ(dy, -20);  // both moves since the motion was last taken
   kp::cursor_set_position(400, 300);
   ASSERT_TRUE(kp::cursor_warp(w, 300, 250));
   kp::mouse_position(&x, &y);

@@ -10,7 +10,8 @@
 
 namespace kp {
 
-// Shows a surface in a window. False for a bad window or an empty surface.
+// Shows a surface in a window. False for a bad window or an empty surface, and when the
+// system cannot show it (too large for a texture); the copy below is kept even then.
 KP_API bool present(Window window, const Surface& picture);
 
 // A copy of the last picture presented to the window (pixels and palette as given); a

@@ -1,0 +1,142 @@
+// The text world writer of the content tools.
+#include "scene/wld_writer.h"
+
+#include <charconv>
+#include <cmath>
+#include <map>
+
+#include "kplatform/files.h"
+
+namespace content {
+
+namespace {
+
+std::string vec(const Vec3& v) { return world_number(v.x) + " " + world_number(v.y) + " " + world_number(v.z); }
+
+std::string colour(int r, int g, int b) {
+  return std::to_string(r) + " " + std::to_string(g) + " " + std::to_string(b);
+}
+
+void write_face(std::string& out, const Face& f, const Vec3& origin) {
+  out += "\tPOLYGON:";
+  if (!f.name.empty()) out += " " + f.name;
+  out += "\n\t\tCOLOR: " + colour(f.red, f.green, f.blue) + "\n";
+  if (!f.bitmap.empty()) out += "\t\tBITMAP: " + f.bitmap + "\n";
+  if (f.transparent_index >= 0) out += "\t\tTRANSPARENT: " + std::to_string(f.transparent_index) + " DISABLE_BLENDING\n";
+  out += "\t\tNUM_OF_POINTS: " + std::to_string(f.points.size()) + "\n";
+  for (const Vertex& v : f.points)
+    out += "\t\t\t" + vec(v.p - origin) + "  " + world_number(v.u) + " " + world_number(v.v) + "  " +
+           world_number(v.brightness) + "\n";
+}
+
+void write_static_object(std::string& out, const std::string& module, const Vec3& at) {
+  out += "\tOBJECT:\n\t\tMODULE_NAME: " + module + "\n\t\tMATRIX: 1 0 0 0  0 1 0 0  0 0 1 0  " + vec(at) +
+         " 1\n\tEND_OBJECT:\n";
+}
+
+void write_dynamic(std::string& out, const DynamicObject& o) {
+  out += "\tDYNAMIC: " + o.name + "\n";
+  out += "\t\tMODULE_NAME: " + o.name + "\n";
+  out += "\t\tFATHER: NONE\n";
+  out += "\t\tTYPE: " + (o.type.empty() ? std::string("OBJECT") : o.type) + "\n";
+  out += std::string("\t\tCONTROL: ") + (o.player ? "PLAYER" : "COMPUTER") + "\n";
+  out += "\t\tTRACK: " + (o.track.empty() ? std::string("NO_TRACK") : o.track + " 0 0 0") + "\n";
+  out += "\t\tCHASE: NO_CHASE\n\t\tCHASE_TYPE: NO_CHASE\n";
+  out += "\t\tMATRIX:";
+  for (const auto& row : o.rows)
+    for (double v : row) out += " " + world_number(v);
+  out += "\n\t\tLOCATION: " + vec(o.location) + "\n\t\tSCALE: 1 1 1\n";
+  out += "\tEND_OBJECT: " + o.name + "\n";
+}
+
+}  // namespace
+
+std::string world_number(double v) {
+  double r = std::round(v * 10000.0) / 10000.0;
+  if (r == 0) r = 0;  // no "-0"
+  char buffer[64];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, r);
+  return std::string(buffer, result.ptr);
+}
+
+std::string world_text(const Scene& scene, const std::string& title) {
+  std::string out;
+  out += "// " + title + "\n// Made by the content generator; edit the generator, not this file.\n\n";
+  out += "BEGIN_DESIGN:\n\n";
+  if (const auto& a = scene.atmosphere())
+    out += "ATMOSPHERE: " + colour(a->red, a->green, a->blue) + " FOG: " + world_number(a->fog) +
+           " LIGHT: " + std::to_string(a->light) + "\n";
+  if (const auto& c = scene.default_colour()) out += "DEFAULT_COLOR: " + colour(c->red, c->green, c->blue) + "\n";
+  out += "\n";
+  for (const Camera& c : scene.cameras()) {
+    out += "CAMERA: " + c.name + "\n";
+    out += "\tLOCATION: " + vec(c.location) + "\n";
+    out += "\tDIRECTION: " + vec(c.direction) + "\n";
+    out += "\tVIEW_FIELD: " + world_number(c.field_of_view) + "\n";
+    out += "\tCULLING_DEPTH: " + world_number(c.culling_depth) + "\n";
+    out += "\tEYE_DISTANCE: " + world_number(c.eye_distance) + "\n";
+    out += "END_CAMERA: " + c.name + "\n\n";
+  }
+  if (const auto& b = scene.background()) {
+    out += "BACKGROUND: " + b->name + "\n";
+    out += "\tNUMBER_OF_FRAMES: 1\n\tREPLACE_RATE: 1\n\tPICTURES_EXTENSION: jbm\n";
+    out += "\tPICTURES: " + b->picture + "\n";
+    out += "\tDISTANCE: " + world_number(b->distance) + "\n";
+    out += "\tBOTTOM: " + world_number(b->bottom) + "\n";
+    out += "\tBOTTOM_INTENSITY: " + world_number(b->bottom_intensity) + "\n";
+    out += "\tINTENSITY_STEP: " + world_number(b->intensity_step) + "\n";
+    out += "\tCURRENT: YES\n";
+    out += "END_BACKGROUND: " + b->name + "\n\n";
+  }
+  for (const Track& t : scene.tracks()) {
+    out += "TRACK: " + t.name + "\n";
+    out += std::string("\tCYCLIC: ") + (t.cyclic ? "YES" : "NO") + "\n";
+    for (const Vec3& p : t.points) out += "\t" + vec(p) + "\n";
+    out += "END_TRACK: " + t.name + "\n\n";
+  }
+
+  // Polygons by group, in the order they were added.
+  std::map<std::string, std::vector<const Face*>> by_group;
+  for (const Face& f : scene.faces()) by_group[f.group].push_back(&f);
+  auto children_of = [&](const std::string& parent) {
+    std::vector<const Group*> out_groups;
+    for (const Group& g : scene.groups())
+      if (g.parent == parent) out_groups.push_back(&g);
+    return out_groups;
+  };
+
+  out += "BEGIN_MODULE: main\n";
+  for (const Group* g : children_of("")) write_static_object(out, g->name, g->origin);
+  for (const DynamicObject& o : scene.objects()) write_dynamic(out, o);
+  for (const Face* f : by_group[""]) write_face(out, *f, Vec3{});
+  out += "END_MODULE: main\n\n";
+
+  for (const Group& g : scene.groups()) {
+    out += "BEGIN_MODULE: " + g.name + "\n";
+    for (const Group* child : children_of(g.name)) write_static_object(out, child->name, child->origin - g.origin);
+    for (const Face* f : by_group[g.name]) write_face(out, *f, g.origin);
+    out += "END_MODULE: " + g.name + "\n\n";
+  }
+  for (const DynamicObject& o : scene.objects()) {
+    out += "BEGIN_MODULE: " + o.name + "\n";
+    for (const Face& f : o.faces) write_face(out, f, Vec3{});
+    out += "END_MODULE: " + o.name + "\n\n";
+  }
+  out += "END_DESIGN:\n";
+  return out;
+}
+
+bool write_world_file(const Scene& scene, const std::string& path, const std::string& title, std::string* error) {
+  std::string problem = scene.validate();
+  if (!problem.empty()) {
+    if (error) *error = "the scene is not sound: " + problem;
+    return false;
+  }
+  if (!kp::atomic_write(path, world_text(scene, title))) {
+    if (error) *error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace content

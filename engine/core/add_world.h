@@ -1,0 +1,23 @@
+// Adding a world file to the loaded editor world (Kavrel_engine_add_world and its
+// _with_settings twin). A text world is read into the current world and placed at the
+// given location; any other world is read into a world of its own whose lists then join the
+// current world's (add_world_separate.cpp).
+#pragma once
+#include <string>
+
+struct Group;
+
+// What one add is asked to do.
+struct AddWorldRequest {
+  const char* file;             // as given
+  std::string world_directory;
+  std::string path;             // joined with the world directory
+  std::string bitmaps_directory;
+  double location[3];
+  bool with_settings;
+};
+
+// Reads a world other than a text world into a world of its own, moves its polygons by
+// the location and appends its lists to the current world. Returns the group that holds
+// the added world, or NULL after the reports (the current world is then as it was).
+Group* add_world_separate(const AddWorldRequest& request);
