@@ -1,8 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the optimised configuration and runs the main program.
+# Installs what is missing, builds the optimised configuration (which also makes the world
+# data) and shows the world in the viewer; without a display, renders a short fly-through
+# to PNG files and prints where they are.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build build/release
-exec build/release/bin/kavrel-info "$@"
+# The engine writes its logs into the current folder: keep them in the build.
+out="$PWD/build/release"
+cd "$out"
+data="$out/data/VuzuRoviv"
+view=("$out/bin/kavrel-view" "$data/land.kavrel" --bitmaps "$data/bitmaps" --sky sky.jpg)
+if [[ "${KAVREL_HEADLESS:-}" == 1 || ( -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ) ]]; then
+  shots="$out/screenshots/fly-through"
+  echo "No display: rendering a fly-through of the world into $shots"
+  exec "${view[@]}" --headless --frames 8 --screenshots "$shots" "$@"
+fi
+exec "${view[@]}" --screenshots "$out/screenshots" "$@"

@@ -10,6 +10,7 @@
 #include "core/report.h"
 #include "kavrel_api.h"
 #include "render/camera.h"
+#include "render/render_manager.h"
 #include "render/camera_list.h"
 #include "render/projection.h"
 
@@ -125,11 +126,12 @@ KAVREL_API KAVREL_HANDLE Kavrel_camera_get_current(void) {
 }
 
 KAVREL_API int Kavrel_camera_set_current(KAVREL_HANDLE camera, void* window) {
-  (void)window;  // sizing the camera to the window is the rendering manager's part of the work
   if (!require_world_loaded("Kavrel_camera_set_current")) return -1;
   Camera* c = as_camera(camera, "Kavrel_camera_set_current");
   if (!c) return -1;
   camera_make_current(c);
+  // Sized to the window's picture when the window is one; current either way.
+  render_manager_make_camera_current(c, window);
   return 0;
 }
 

@@ -94,6 +94,15 @@ TEST_F(DrawTest, AReducedPictureIsStretchedOverTheWindow) {
   kp::window_destroy(big);
 }
 
+TEST_F(DrawTest, MakingACameraCurrentSizesItForTheWindow) {
+  load();
+  kp::Window big = kp::window_create("big", 800, 600);
+  ASSERT_EQ(Kavrel_camera_set_current(camera_, big), 0);
+  EXPECT_EQ(Kavrel_camera_get_width(camera_), 640);
+  EXPECT_EQ(Kavrel_camera_get_height(camera_), 480);
+  kp::window_destroy(big);
+}
+
 TEST_F(DrawTest, RenderRefusesWhatItCannotDraw) {
   EXPECT_EQ(Kavrel_engine_render(window_, nullptr), -1);  // no world
   load();
