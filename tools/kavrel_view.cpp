@@ -271,7 +271,9 @@ int run_window(const Options& o, kp::Window window, KAVREL_HANDLE camera) {
   int fps = 0, frames_in_second = 0;
   for (;;) {
     kp::pump_events();
-    if (kp::quit_requested() || kp::window_close_requested(window) || kp::key_down(kp::VK_ESCAPE)) break;
+    if (kp::quit_requested() || kp::window_close_requested(window) || kp::key_down(kp::VK_ESCAPE) ||
+        kp::key_pressed(kp::VK_ESCAPE))
+      break;
     const uint32_t now = kp::ticks_ms();
     const double dt = std::min(0.25, (now - last) / 1000.0);  // a stall does not jump the camera
     last = now;
