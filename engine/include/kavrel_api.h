@@ -705,6 +705,10 @@ KAVREL_API int Kavrel_utilities_copy_bitmap_on_dc(KAVREL_DC dc, KAVREL_PICTURE b
                                                   int height);
 /* Fills the window's client area less `margin` on every side with the picture. 0 / -1. */
 KAVREL_API int Kavrel_utilities_paste_bitmap(void* window, KAVREL_PICTURE bitmap, int margin);
+/* The same with a picture resource of the program. Resources are files beside the program:
+ * "resources/<number>.bmp" (or ".jpg") in the folder of the running executable, or in
+ * $KAVREL_RESOURCE_DIR when that is set. 0 / -1. */
+KAVREL_API int Kavrel_utilities_paste_resource_bitmap(void* window, int resource_number, int margin);
 /* Writes the picture as a 24-bit BMP file. 0 / -1. */
 KAVREL_API int Kavrel_utilities_save_bitmap(KAVREL_PICTURE bitmap, const char* file_name);
 /* Saves the window's client area (NULL: the engine's rendering window) as a 24-bit BMP. */

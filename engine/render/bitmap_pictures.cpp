@@ -4,6 +4,9 @@
 #include "render/bitmap_pictures.h"
 
 #include <strings.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <set>
 #include <string>
@@ -23,6 +26,7 @@ namespace {
 
 std::set<const void*> g_pictures;
 WindowSurfaceProvider g_window_provider = nullptr;
+WindowSurfacePresenter g_window_presenter = nullptr;
 
 bool ends_in_jpg(const std::string& name) {
   return name.size() >= 3 && strcasecmp(name.c_str() + name.size() - 3, "jpg") == 0;
@@ -122,6 +126,12 @@ void picture_set_window_surface_provider(WindowSurfaceProvider provider) { g_win
 
 kp::Surface* picture_window_surface(void* window) { return g_window_provider ? g_window_provider(window) : nullptr; }
 
+void picture_set_window_surface_presenter(WindowSurfacePresenter presenter) { g_window_presenter = presenter; }
+
+bool picture_window_present(void* window, const kp::Surface& surface) {
+  return g_window_presenter && g_window_presenter(window, surface);
+}
+
 bool picture_read_file(const char* file_name, kp::Surface* out, std::string* why) {
   kp::Image image;
   bool ok = ends_in_jpg(file_name ? file_name : "") ? read_jpeg_256(file_name, &image, why) : read_bmp(file_name, &image, why);
@@ -186,7 +196,40 @@ KAVREL_API int Kavrel_utilities_paste_bitmap(void* window, KAVREL_PICTURE bitmap
   int w = surface->width() - 2 * margin, h = surface->height() - 2 * margin;
   if (w <= 0 || h <= 0) return 0;  // the margins leave nothing to fill
   kp::DC dc(surface);
-  return draw_picture(dc, *picture, margin, margin, w, h) ? 0 : -1;
+  if (!draw_picture(dc, *picture, margin, margin, w, h)) return -1;
+  return picture_window_present(window, *surface) ? 0 : -1;
+}
+
+KAVREL_API int Kavrel_utilities_paste_resource_bitmap(void* window, int resource_number, int margin) {
+  if (resource_number < 0) {
+    engine_report_errorf("Kavrel_utilities_paste_resource_bitmap: bad resource number %d\n", resource_number);
+    return -1;
+  }
+  std::string dir;
+  if (const char* env = std::getenv("KAVREL_RESOURCE_DIR"); env && *env) {
+    dir = env;
+  } else {
+    char exe[4096];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) {
+      engine_report_error("Kavrel_utilities_paste_resource_bitmap: cant find the program's folder\n");
+      return -1;
+    }
+    exe[n] = '\0';
+    std::string program = exe;
+    dir = program.substr(0, program.find_last_of('/')) + "/resources";
+  }
+  const std::string base = dir + "/" + std::to_string(resource_number);
+  std::string file = base + ".bmp";
+  if (!kp::file_exists(file)) file = base + ".jpg";
+  KAVREL_PICTURE picture = Kavrel_utilities_load_bitmap_from_file(file.c_str());
+  if (!picture) {
+    engine_report_errorf("Kavrel_utilities_paste_resource_bitmap: no picture resource %d\n", resource_number);
+    return -1;
+  }
+  int result = Kavrel_utilities_paste_bitmap(window, picture, margin);
+  Kavrel_utilities_delete_bitmap(picture);
+  return result;
 }
 
 KAVREL_API int Kavrel_utilities_save_bitmap(KAVREL_PICTURE bitmap, const char* file_name) {

@@ -16,6 +16,11 @@ void picture_delete(kp::Surface* picture);
 using WindowSurfaceProvider = kp::Surface* (*)(void* window);
 void picture_set_window_surface_provider(WindowSurfaceProvider provider);
 kp::Surface* picture_window_surface(void* window);
+// Shows a surface drawn over a window's client area in that window; false when there is
+// no such window.
+using WindowSurfacePresenter = bool (*)(void* window, const kp::Surface& surface);
+void picture_set_window_surface_presenter(WindowSurfacePresenter presenter);
+bool picture_window_present(void* window, const kp::Surface& surface);
 
 // A picture read from a BMP file, or from a JPEG decoded to 256 colours as bitmaps are.
 // False with a reason.

@@ -72,10 +72,21 @@ kp::Window resolve_window(void* window) {
 
 kp::Surface* window_surface_provider(void* window) { return render_manager_window_surface(window); }
 
+// The window a picture call names: NULL is the engine's rendering window.
+kp::Window picture_target_window(void* window);
+
+bool window_surface_presenter(void* window, const kp::Surface& surface) {
+  kp::Window w = picture_target_window(window);
+  return w && kp::present(w, surface);
+}
+
 // The pictures' window provider is there from the library's start: applications paste
 // pictures on windows before any world is loaded.
 struct InstallProvider {
-  InstallProvider() { picture_set_window_surface_provider(&window_surface_provider); }
+  InstallProvider() {
+    picture_set_window_surface_provider(&window_surface_provider);
+    picture_set_window_surface_presenter(&window_surface_presenter);
+  }
 } g_install_provider;
 
 }  // namespace
@@ -211,12 +222,21 @@ kp::Window render_manager_default_window() {
   return g.default_window;
 }
 
-kp::Surface* render_manager_window_surface(void* window) {
+namespace {
+kp::Window picture_target_window(void* window) {
   kp::Window w = window ? reinterpret_cast<kp::Window>(window) : render_manager_rendering_window();
   if (!w && !window) w = g.default_window;
-  if (!w || !kp::window_valid(w)) return nullptr;
-  if (!kp::window_read_pixels(w, &g_window_surface)) return nullptr;
+  return w && kp::window_valid(w) ? w : nullptr;
+}
+}  // namespace
+
+kp::Surface* render_manager_window_surface(void* window) {
+  kp::Window w = picture_target_window(window);
+  if (!w || !kp::window_read_pixels(w, &g_window_surface)) return nullptr;
   return &g_window_surface;
 }
 
-void render_manager_install_window_provider() { picture_set_window_surface_provider(&window_surface_provider); }
+void render_manager_install_window_provider() {
+  picture_set_window_surface_provider(&window_surface_provider);
+  picture_set_window_surface_presenter(&window_surface_presenter);
+}

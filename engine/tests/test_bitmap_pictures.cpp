@@ -101,7 +101,10 @@ TEST_F(PictureTest, WindowsComeThroughTheProvider) {
   ASSERT_TRUE(window.create(12, 8, kp::PixelFormat::Rgb565));
   g_window = &window;
   picture_set_window_surface_provider(window_surface);
+  static int presented = 0;
+  picture_set_window_surface_presenter([](void*, const kp::Surface&) { return ++presented > 0; });
   ASSERT_EQ(Kavrel_utilities_paste_bitmap(nullptr, picture, 2), 0);
+  EXPECT_EQ(presented, 1);  // the pasted picture is shown
   EXPECT_EQ(window.get_pixel(1, 1), 0u);                       // the margin is untouched
   EXPECT_EQ(window.get_pixel(2, 2), pixel_pack(255, 0, 0));    // 4 x 2 stretched to 8 x 4
   EXPECT_EQ(window.get_pixel(9, 5), pixel_pack(0, 0, 255));

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "kplatform/beep.h"
+#include "kplatform/bmp.h"
 #include "kplatform/dc.h"
 #include "kplatform/input.h"
 #include "render/frame_output.h"
@@ -101,6 +102,43 @@ TEST_F(DrawTest, MakingACameraCurrentSizesItForTheWindow) {
   EXPECT_EQ(Kavrel_camera_get_width(camera_), 640);
   EXPECT_EQ(Kavrel_camera_get_height(camera_), 480);
   kp::window_destroy(big);
+}
+
+TEST_F(DrawTest, APastedPictureShowsInTheWindow) {
+  kp::Window w = kp::window_create("paste", 64, 48);
+  ASSERT_NE(w, nullptr);
+  kp::Surface red;
+  ASSERT_TRUE(red.create(4, 4, kp::PixelFormat::Rgb565));
+  red.clear(kRed);
+  KAVREL_PICTURE picture = Kavrel_utilities_load_bitmap_from_file("missing.bmp");
+  EXPECT_EQ(picture, nullptr);
+  // A picture of the application's: a saved red square read back.
+  std::string file = dir_ + "/red.bmp";
+  kp::Image image;
+  ASSERT_TRUE(kp::image_from_surface(red, &image));
+  ASSERT_TRUE(kp::bmp_write(file, image));
+  picture = Kavrel_utilities_load_bitmap_from_file(file.c_str());
+  ASSERT_NE(picture, nullptr);
+  ASSERT_EQ(Kavrel_utilities_paste_bitmap(w, picture, 4), 0);
+  kp::Surface shown;
+  ASSERT_TRUE(kp::last_presented(w, &shown));
+  EXPECT_EQ(pixel(shown, 32, 24), kRed);
+  EXPECT_NE(pixel(shown, 1, 1), kRed);  // the margin keeps what the window showed
+  Kavrel_utilities_delete_bitmap(picture);
+
+  // Picture resources of the program are files "resources/<number>.bmp".
+  ASSERT_EQ(setenv("KAVREL_RESOURCE_DIR", dir_.c_str(), 1), 0);
+  ASSERT_TRUE(kp::bmp_write(dir_ + "/7.bmp", image));
+  kp::Surface black;
+  ASSERT_TRUE(black.create(64, 48, kp::PixelFormat::Rgb565));
+  ASSERT_TRUE(kp::present(w, black));
+  ASSERT_EQ(Kavrel_utilities_paste_resource_bitmap(w, 7, 0), 0);
+  ASSERT_TRUE(kp::last_presented(w, &shown));
+  EXPECT_EQ(pixel(shown, 1, 1), kRed);
+  EXPECT_EQ(Kavrel_utilities_paste_resource_bitmap(w, 8, 0), -1);
+  EXPECT_EQ(Kavrel_utilities_paste_resource_bitmap(w, -1, 0), -1);
+  unsetenv("KAVREL_RESOURCE_DIR");
+  kp::window_destroy(w);
 }
 
 TEST_F(DrawTest, RenderRefusesWhatItCannotDraw) {
