@@ -27,7 +27,7 @@ uint32_t get32(const Bytes& v, size_t at) {
 
 // A BMP file assembled field by field: headers, optional masks, palette, rows in
 // file order (each padded to 4 bytes here).
-struct Spec {
+struct BmpShape {
   uint32_t header_size = 40;
   int32_t width = 0, height = 0;
   uint16_t planes = 1, bits = 8;
@@ -37,7 +37,7 @@ struct Spec {
   std::vector<Bytes> rows;      // file order, unpadded
 };
 
-Bytes build(const Spec& s) {
+Bytes build(const BmpShape& s) {
   const size_t after = 14 + s.header_size + (s.header_size == 40 ? s.masks.size() * 4 : 0);
   const size_t offset = after + s.palette.size();
   size_t pixels = 0;
@@ -93,7 +93,7 @@ struct Case {
 };
 
 Bytes make_file(const Case& c) {
-  Spec s;
+  BmpShape s;
   s.header_size = c.header_size;
   s.width = kW;
   s.height = c.top_down ? -kH : kH;
@@ -318,7 +318,7 @@ TEST(BmpRealFiles, MatchIndependentDecoder) {
 
 // A valid 8-bit 4 × 2 file (no row padding, so every shorter prefix is truncated).
 Bytes small_valid() {
-  Spec s;
+  BmpShape s;
   s.width = 4;
   s.height = 2;
   s.palette.assign(256 * 4, 0x40);
