@@ -963,13 +963,6 @@ int BinaryWriter::build(std::vector<uint8_t>* out) {
   return 0;
 }
 
-std::string directory_of(const std::string& path) {
-  std::string base = kp::path_base_name(path);
-  std::string dir = path.substr(0, path.size() - base.size());
-  while (!dir.empty() && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
-  return dir;
-}
-
 }  // namespace
 
 // A loaded bitmap is written from memory (its own picture format by the name's extension,
@@ -997,7 +990,7 @@ int engine_save_kavrel_binary_format(const char* path, Group* group, int save_fl
     engine_report_errorf("engine_save_kavrel_binary_format: couldnt create file %s\n", path);
     return -1;
   }
-  if ((save_flags & SAVE_BITMAPS_MASK) && !writer.export_bitmaps(kp::path_join(directory_of(path), "bitmaps")))
+  if ((save_flags & SAVE_BITMAPS_MASK) && !writer.export_bitmaps(kp::path_join(kp::path_directory(path), "bitmaps")))
     return -1;
   return 0;
 }

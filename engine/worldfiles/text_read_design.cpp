@@ -126,13 +126,6 @@ int count_polygon_tokens(const TextLexer& lex) {
   return count;
 }
 
-std::string directory_of(const std::string& path) {
-  std::string base = kp::path_base_name(path);
-  std::string dir = path.substr(0, path.size() - base.size());
-  while (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
-  return dir;
-}
-
 // The top-level records of one file after BEGIN_DESIGN:. False after the reports.
 bool read_design_records(TextReadContext& c) {
   for (;;) {
@@ -188,7 +181,7 @@ int read_world_file(const std::string& path, std::string text, TextDesignState& 
     return -1;
   }
   TextLexer lex(text);
-  TextReadContext c{lex, path, directory_of(path), design, {}, 0};
+  TextReadContext c{lex, path, kp::path_directory(path), design, {}, 0};
   bool found = false;
   while (const TextToken* t = lex.next())
     if (text_equal_nocase(t->text, "BEGIN_DESIGN:")) {

@@ -267,13 +267,6 @@ class DesignWriter {
   std::vector<std::string> files_;
 };
 
-std::string directory_of(const std::string& path) {
-  std::string base = kp::path_base_name(path);
-  std::string dir = path.substr(0, path.size() - base.size());
-  while (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
-  return dir;
-}
-
 int build_files(const std::string& name, Group* group, int flags, const char* sound_directory,
                 std::vector<std::string>* files) {
   DesignWriter writer(name, group, flags, sound_directory);
@@ -294,7 +287,7 @@ void export_bitmaps(const std::string& world_file) {
   for (const BitmapAnimation* a = g_world.bitmap_animations; a; a = a->next)
     for (const AnimationFrameItem* item : a->sides)
       for (; item; item = item->next) pictures.add(item->bitmap_name);
-  pictures.write(kp::path_join(directory_of(world_file), "bitmaps"), kRoutine);
+  pictures.write(kp::path_join(kp::path_directory(world_file), "bitmaps"), kRoutine);
 }
 
 }  // namespace
@@ -325,7 +318,7 @@ int engine_save_text_world(const char* name, Group* group, int save_flags) {
     return -1;
   }
   const std::string base = name;
-  const std::string directory = directory_of(base);
+  const std::string directory = kp::path_directory(base);
   std::vector<std::string> parts;
   if (build_files(base, group, save_flags, directory.c_str(), &parts) != 0) return -1;
   bool separate = (save_flags & TEXT_SAVE_SEPARATE_FILES) && !(save_flags & TEXT_SAVE_DYNAMIC_MODULES);

@@ -181,6 +181,12 @@ std::string path_base_name(const std::string& path) {
   return path.substr(start);
 }
 
+std::string path_directory(const std::string& path) {
+  std::string dir = path.substr(0, path.size() - path_base_name(path).size());
+  while (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
+  return dir;
+}
+
 std::string path_extension(const std::string& path) {
   std::string base = path_base_name(path);
   size_t dot = base.rfind('.');

@@ -49,6 +49,16 @@ TEST(Paths, NativeFormBaseNameAndExtension) {
   }
 }
 
+TEST(Paths, DirectoryPart) {
+  const struct {
+    const char *path, *dir;
+  } cases[] = {
+      {"VuzuRoviv\\land.kavrel", "VuzuRoviv"}, {"/tmp/w/x.wld", "/tmp/w"}, {"/x.wld", "/"},
+      {"a\\b//c.wld", "a\\b"},            {"x.wld", ""},             {"c:x.bmp", "c:"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kp::path_directory(c.path), c.dir) << c.path;
+}
+
 TEST(Paths, ContainsWithoutCase) {
   EXPECT_TRUE(kp::contains_nocase("C:\\Users\\Me\\Desktop\\game", "desktop"));
   EXPECT_TRUE(kp::contains_nocase("/home/x/SYSTEM32", "system"));

@@ -34,6 +34,10 @@ KP_API std::string path_for_write(const std::string& path);
 // Base name: what follows the last '\' or '/' (and any drive prefix).
 KP_API std::string path_base_name(const std::string& path);
 
+// The folder part of a path: everything before the base name, without trailing
+// separators (a lone root separator stays). "" for a bare name.
+KP_API std::string path_directory(const std::string& path);
+
 // Extension without the dot ("" when none), case kept.
 KP_API std::string path_extension(const std::string& path);
 
