@@ -230,3 +230,21 @@ void polygon_set_colour(Polygon* p, int red, int green, int blue) {
 void polygon_box_centre(const Polygon* p, double out[3]) {
   for (int i = 0; i < 3; i++) out[i] = (p->box[i] + p->box[i + 3]) * 0.5;
 }
+
+bool polygon_is_convex(const Polygon* p) {
+  int sign = 0;
+  for (const Point* a = p->points; a; a = a->next) {
+    const Point* b = a->next ? a->next : p->points;
+    const Point* c = b->next ? b->next : p->points;
+    const double e1[3] = {b->x - a->x, b->y - a->y, b->z - a->z};
+    const double e2[3] = {c->x - b->x, c->y - b->y, c->z - b->z};
+    const double cross[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                             e1[0] * e2[1] - e1[1] * e2[0]};
+    double turn = cross[0] * p->plane[0] + cross[1] * p->plane[1] + cross[2] * p->plane[2];
+    if (std::fabs(turn) < 1e-12) continue;
+    int s = turn > 0 ? 1 : -1;
+    if (sign && s != sign) return false;
+    sign = s;
+  }
+  return true;
+}

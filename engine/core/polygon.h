@@ -39,6 +39,9 @@ void polygon_compute_box(Polygon* p);
 // The plane from the points (front side: the one from which they run clockwise), unit
 // normal, through their average. -1 (plane kept) when the points give no normal.
 int polygon_calculate_plane(Polygon* p);
+// True unless the outline turns both ways about the plane's normal (the plane must be set).
+// A polygon that is not convex is drawn as triangles.
+bool polygon_is_convex(const Polygon* p);
 // Replaces the second bitmap's name with a copy (NULL clears it); the handle is left alone.
 // -1 when memory runs out (the old name is kept).
 int polygon_set_second_bitmap_name(Polygon* p, const char* name);

@@ -44,6 +44,9 @@ struct BspNode {
   BspNode* back;
   double box[2][3];         // bounding box of the subtree
   double reach;             // the largest polygon reach in the subtree
+  uint8_t pvs_hidden;       // the speed database hides its polygons and both subtrees
+  int32_t id;               // node id of the speed database: position in the main tree's
+                            // pre-order walk (node, back subtree, front subtree), root 0
 };
 
 // An instance of a module inside another module.
@@ -141,8 +144,15 @@ struct Polygon {
   uint8_t patch_type;
   uint8_t specular_shining;
   uint8_t release_save;
+  uint8_t concave;            // 1 = not convex: filled as a fan of triangles (0 at creation)
   double reference_point[3];  // stored patch centre (binary worlds keep it with fragments)
   Polygon* next_loose;        // created and not yet in any module (WorldState::loose_polygons)
+  uint8_t pvs_hidden;         // not visible from the camera's speed database sample point
+  // Bit of the polygon in the speed database's strings: its position among the polygons of
+  // the main tree, nodes in pre-order (node, back subtree, front subtree) and each node's
+  // list in order. Numbered when the database is loaded or built; the same world (same
+  // fingerprint) always gets the same numbering.
+  int32_t visibility_index;
 };
 
 // A named polyline that objects and cameras follow.
@@ -181,6 +191,11 @@ struct WorldState {
   int32_t polygons_created;         // serial ids of new polygons
   int32_t frames_rendered;
   WorldSettings settings;
+  // Fingerprint of the main tree as built or restored (polygons, points, coordinate sum,
+  // weighted sum; over the tree's polygons in visibility order): what a speed database
+  // must match. Valid when main_tree_fingerprint_set is 1.
+  double main_tree_fingerprint[4];
+  int32_t main_tree_fingerprint_set;
 };
 
 extern WorldState g_world;

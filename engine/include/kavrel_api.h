@@ -810,6 +810,25 @@ KAVREL_API int Kavrel_engine_set_default_brightness(void);
 KAVREL_API KAVREL_HANDLE Kavrel_background_create(const char* name, const char* bitmap_file_name);
 KAVREL_API int Kavrel_background_use(KAVREL_HANDLE background);
 
+/* The speed database (visibility sets): built from the camera locations recorded while the
+ * world was loaded with RECORD_RENDER_LOCATIONS, and loaded with the world afterwards.
+ * Builds it (viewer mode, world): for each visited point, six square views of the static
+ * world from the default camera (along +x, +y, -x, -y, +z, -z) mark what they draw; then
+ * <world>.speed (or "speed.pvs" in the current directory when that cannot be written) and
+ * the readable <world>.speed_text are written, and the database is used at once. The depth
+ * buffer, the camera and the other drawing settings are given back afterwards.
+ * The interface keeps three arguments:
+ * - visited_points_file_name: a ".txt" file as recorded (three numbers a line after
+ *   "START:"), or any other name for packed triples of little-endian doubles;
+ * - picture_size: the side in pixels of the square views; 0 or less takes the larger side
+ *   of the engine's rendering window maximised (512 without one); limited to 16..4096;
+ * - merge_distance: a visited point within this distance of an earlier sample point of the
+ *   same BSP leaf adds to that sample instead of making its own (0: only equal points);
+ *   negative is refused.
+ * 0, or -1 after a report. */
+KAVREL_API int Kavrel_engine_create_speed_database(const char* visited_points_file_name, int picture_size,
+                                                   int merge_distance);
+
 /* ------------------------------------------------------------------ */
 /* Frame output                                                        */
 /* ------------------------------------------------------------------ */

@@ -86,6 +86,8 @@ void draw_walk_tree(DrawContext& ctx, const DrawTransform& xf, BspNode* root, bo
       if (far) stack.push_back({far, it.fully, false, 0});
       continue;
     }
+    // The speed database hides the node with its subtree (only the world's own tree).
+    if (n->pvs_hidden && ctx.nesting == 0) continue;
     if (out_of_time(ctx)) break;
     ctx.nodes_visited++;
     bool fully = it.fully;

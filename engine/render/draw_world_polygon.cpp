@@ -13,10 +13,12 @@
 #include "core/report.h"
 #include "render/bitmap.h"
 #include "render/draw_world_context.h"
+#include "render/fan_fill.h"
 #include "render/pipeline_hooks.h"
 #include "render/pipeline_reach.h"
 #include "render/pipeline_settings.h"
 #include "render/projection.h"
+#include "render/pvs_build_marks.h"
 
 namespace {
 
@@ -71,6 +73,7 @@ const raster_mip_chain* bitmap_chain(DrawContext& ctx, const BitmapTexture* b) {
   entry->chain.levels = entry->levels.data();
   entry->chain.count = static_cast<int>(entry->levels.size());
   entry->chain.level_factor = ctx.level_factor;
+  entry->chain.checked = !entry->levels.empty() && raster_chain_usable(&entry->chain);  // once a frame, not per polygon
   const raster_mip_chain* chain = entry->levels.empty() ? nullptr : &entry->chain;
   ctx.bitmaps.emplace(b, std::move(entry));
   return chain;
@@ -81,7 +84,9 @@ bool is_front_facing(const DrawContext& ctx, const DrawTransform& xf, const Poly
   return vector_dot(p->plane, xf.backward) >= 0;
 }
 
-bool is_collision_only(const Polygon* p) { return p->name && strcasecmp(p->name, "$$TRANSPARENT") == 0; }
+bool is_collision_only(const Polygon* p) {
+  return p->name && p->name[0] == '$' && strcasecmp(p->name, "$$TRANSPARENT") == 0;
+}
 
 // A camera-facing polygon turns about the vertical axis through the centre of its box until
 // its normal points horizontally at the camera. Writes the turned normal; false (points as
@@ -217,10 +222,14 @@ int best_start(const double* s, int count) {
 }
 
 void draw_single(DrawContext& ctx, const DrawTransform& xf, Polygon* p, bool fully_inside) {
-  if (is_collision_only(p)) return;
-  if (p->has_animation && g_frame_hooks.advance_bitmap_animation) g_frame_hooks.advance_bitmap_animation(p);
+  // The name is read only for polygons that reach the picture (or animate): reading it for
+  // every polygon of the walk costs a cache miss each.
+  if (p->has_animation) {
+    if (is_collision_only(p)) return;
+    if (g_frame_hooks.advance_bitmap_animation) g_frame_hooks.advance_bitmap_animation(p);
+  }
   if (p->point_count < 3 || !p->points) {
-    engine_report_error("clip_poly_plane: less then 3 points in input poly\n");
+    if (!is_collision_only(p)) engine_report_error("clip_poly_plane: less then 3 points in input poly\n");
     return;
   }
   const Camera* c = ctx.camera;
@@ -238,7 +247,7 @@ void draw_single(DrawContext& ctx, const DrawTransform& xf, Polygon* p, bool ful
     const double far[4] = {1, 0, 0, std::min(polygon_reach(p), ctx.camera_culling_depth)};
     count = clip_poly_plane(ctx, ctx.clip_a, count, far);
   }
-  if (count < 3) return;
+  if (count < 3 || (!p->has_animation && is_collision_only(p))) return;
 
   // Projection.
   ctx.projected.resize(size_t(count) * 2);
@@ -285,6 +294,8 @@ void draw_single(DrawContext& ctx, const DrawTransform& xf, Polygon* p, bool ful
   const double base = std::clamp(rp.brightness + ctx.brightness_offset, 0.0, double(NUMBER_OF_PALETTES - 1));
   const double near_level = std::trunc(base + ctx.intensity * p->light_diminution * nearest);
   rp.flat = !chain || (near_level >= ctx.far_accuracy && !transparent && ctx.rendering_mode != RASTER_MODE_WIRE_FRAME);
+  // Building a speed database needs coverage, not looks (transparent texels still show through).
+  if (pvs_build_marks() && !transparent) rp.flat = 1;
   rp.bitmap = chain;
   rp.colour = static_cast<uint16_t>(p->colour_index);
   rp.perspective_step = perspective_step(ctx, xf, normal);
@@ -296,7 +307,10 @@ void draw_single(DrawContext& ctx, const DrawTransform& xf, Polygon* p, bool ful
   fill_poly_bag bag;
   ctx.fill.start();
   int result = raster_begin_polygon(&bag, &ctx.frame, &rp);
-  if (result == 0) result = fill_poly(rp.projected, rp.count, &bag);
+  // A polygon that is not convex is filled as a fan from its own first point.
+  if (result == 0)
+    result = p->concave ? fill_poly_fan(rp.projected, rp.count, (count - start) % count, &bag)
+                        : fill_poly(rp.projected, rp.count, &bag);
   ctx.fill.end();
   if (result != 0) {
     if (g_pipeline_statistics.failed_polygon_lines++ < kMaxFailedLines) engine_log_printf("poly %s failed\n", p->name ? p->name : "");
@@ -309,23 +323,38 @@ void draw_single(DrawContext& ctx, const DrawTransform& xf, Polygon* p, bool ful
 
 void draw_polygon_chain(DrawContext& ctx, const DrawTransform& xf, Polygon* p, bool fully_inside) {
   ctx.polygons_considered++;
+  // The speed database applies to the world's own tree only.
+  PvsMarks* marks = nullptr;
+  if (ctx.nesting == 0) {
+    if (p->pvs_hidden) return;
+    marks = pvs_build_marks();
+    // Building one: a polygon switched off now may be on when the database is used, so it
+    // counts as seen wherever it faces the point (and hides nothing).
+    if (marks && (p->disabled || !polygon_is_switched_on(p))) {
+      if (p->rotated || is_front_facing(ctx, xf, p)) pvs_mark_polygon(marks, p);
+      return;
+    }
+  }
   if (p->disabled) return;
   if (ctx.group ? !polygon_shown_in_group(p, ctx.group) : !polygon_is_switched_on(p)) return;
   if (!p->rotated && !is_front_facing(ctx, xf, p)) return;
+  // Seen while building: some span of the chain was not wholly covered already.
+  const int64_t shown_before = ctx.counters.spans - ctx.counters.hidden_spans;
   if (!p->next_patch) {
     ctx.draw_polygon.start();
     draw_single(ctx, xf, p, fully_inside);
     ctx.draw_polygon.end();
-    return;
+  } else {
+    ProfileChunk& chunk = fully_inside ? ctx.patches_fully_seen : ctx.patches_clipped;
+    chunk.start();
+    // Front to back: the topmost (last) patch first, the polygon itself last.
+    Polygon* last = p;
+    for (int guard = 0; last->next_patch && guard < kMaxPatches; guard++) last = last->next_patch;
+    int guard = 0;
+    for (Polygon* q = last; q && q != p && guard < kMaxPatches; q = q->previous_patch, guard++)
+      if (!q->disabled) draw_single(ctx, xf, q, false);
+    draw_single(ctx, xf, p, fully_inside);
+    chunk.end();
   }
-  ProfileChunk& chunk = fully_inside ? ctx.patches_fully_seen : ctx.patches_clipped;
-  chunk.start();
-  // Front to back: the topmost (last) patch first, the polygon itself last.
-  Polygon* last = p;
-  for (int guard = 0; last->next_patch && guard < kMaxPatches; guard++) last = last->next_patch;
-  int guard = 0;
-  for (Polygon* q = last; q && q != p && guard < kMaxPatches; q = q->previous_patch, guard++)
-    if (!q->disabled) draw_single(ctx, xf, q, false);
-  draw_single(ctx, xf, p, fully_inside);
-  chunk.end();
+  if (marks && ctx.counters.spans - ctx.counters.hidden_spans > shown_before) pvs_mark_polygon(marks, p);
 }

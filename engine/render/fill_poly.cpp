@@ -42,11 +42,13 @@ struct edge_chain {
   double x(double yc) const { return p[2 * top] + (yc - p[2 * top + 1]) * slope; }
 };
 
-// Pixel offset from a screen offset, kept inside int range for far-off points.
-int pixel_of(double v) {
+// ceil(v) as a pixel offset, kept inside int range for far-off points. Truncation and one
+// correction: exact within the range, and cheaper than a call to ceil on plain x86-64.
+int pixel_ceil(double v) {
   if (v > 1e9) return 1000000000;
   if (v < -1e9) return -1000000000;
-  return int(v);
+  const int t = int(v);
+  return double(t) < v ? t + 1 : t;
 }
 
 }  // namespace
@@ -94,7 +96,7 @@ int fill_poly(const double* points, int count, fill_poly_bag* bag) {
     backward.reach(yc);
     double xl = forward.x(yc), xr = backward.x(yc);
     if (xl > xr) std::swap(xl, xr);
-    const int left = pixel_of(std::ceil(xl - 0.5)), right = pixel_of(std::ceil(xr - 1.5));
+    const int left = pixel_ceil(xl - 0.5), right = pixel_ceil(xr - 1.5);
     if (right < left) continue;
     if (counters) {
       counters->spans++;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/module.h"
 #include "core/polygon_lists.h"
 #include "core/report.h"
 #include "kavrel_api.h"
@@ -32,15 +33,7 @@ ReachStamp current_stamp() {
 void update_node_reaches(BspNode* root) {
   if (!root) return;
   // Children before their parent, without recursion: trees can be deep.
-  std::vector<BspNode*> order;
-  std::vector<BspNode*> stack{root};
-  while (!stack.empty()) {
-    BspNode* n = stack.back();
-    stack.pop_back();
-    order.push_back(n);
-    if (n->front) stack.push_back(n->front);
-    if (n->back) stack.push_back(n->back);
-  }
+  const std::vector<BspNode*> order = bsp_tree_nodes(root);
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     BspNode* n = *it;
     double reach = 0;

@@ -48,7 +48,12 @@ struct raster_mip_chain {
   const raster_texture_level* levels;
   int count;
   double level_factor;  // 1 normal, 0.5 fine, 2 coarse
+  int checked = 0;      // its maker found raster_chain_usable true: not checked per polygon
 };
+
+// Every level has pixels, power-of-two sides and 32 palettes, and the level factor is
+// above 0.
+bool raster_chain_usable(const raster_mip_chain* chain);
 
 // The picture buffer and the camera picture inside it.
 struct raster_picture {

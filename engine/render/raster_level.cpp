@@ -3,6 +3,7 @@
 #include "render/raster_level.h"
 
 #include <cmath>
+#include <cstdint>
 
 void raster_use_level(fill_poly_bag* b, const raster_texture_level* level) {
   if (b->level_in_use == level) return;
@@ -37,7 +38,9 @@ void raster_select_level(fill_poly_bag* b) {
     const double m = du * du * b->bitmap_ratio * b->bitmap_ratio + dv * dv;
     if (m >= 1e-10) {
       // Screen pixels per bitmap height along the span.
-      const double pixels = std::floor(std::sqrt(double(n - 1) * (n - 1) / m) + 0.5);
+      // Rounded by truncation (the value is positive and far inside the int64 range): the
+      // same as floor, without a call to it.
+      const double pixels = double(int64_t(std::sqrt(double(n - 1) * (n - 1) / m) + 0.5));
       while (chosen + 1 < chain->count &&
              pixels * chain->level_factor <= chain->levels[chosen + 1].height)
         chosen++;

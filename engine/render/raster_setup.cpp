@@ -25,7 +25,9 @@ bool mask_ok(const raster_coverage& m, const raster_picture& p) {
   return uint64_t(bits) <= uint64_t(m.word_count) * 32;
 }
 
-bool chain_ok(const raster_mip_chain* c) {
+}  // namespace
+
+bool raster_chain_usable(const raster_mip_chain* c) {
   if (!c || !c->levels || c->count < 1 || !(c->level_factor > 0)) return false;
   for (int i = 0; i < c->count; i++) {
     const raster_texture_level& l = c->levels[i];
@@ -35,6 +37,8 @@ bool chain_ok(const raster_mip_chain* c) {
   }
   return true;
 }
+
+namespace {
 
 double limit_level(double s) {
   if (!(s > 0)) return 0;
@@ -85,7 +89,7 @@ int raster_begin_polygon(fill_poly_bag* bag, const raster_frame* frame,
   else
     bag->routines = span_textured_set(poly->fill_kind == RASTER_FILL_TRANSPARENT_BITMAP,
                                       poly->depth_state, fog);
-  if (has_bitmap && !chain_ok(poly->bitmap))
+  if (has_bitmap && !poly->bitmap->checked && !raster_chain_usable(poly->bitmap))
     return refuse(bag, "raster_begin_polygon: illegal bitmap levels\n");
   if (bag->routines->textured && !poly->texture)
     return refuse(bag, "raster_begin_polygon: no texture coordinates\n");
@@ -110,9 +114,11 @@ int raster_begin_polygon(fill_poly_bag* bag, const raster_frame* frame,
   bag->fog_factor = frame->atmospheric_intensity * poly->light_diminution;
   if (!std::isfinite(bag->fog_factor)) bag->fog_factor = 0;
   bag->flat_colour = poly->colour;
-  for (int s = 0; s < NUMBER_OF_PALETTES; s++)
-    bag->flat_shades[s] = has_bitmap ? poly->bitmap->levels[0].level_colours[s]
-                                     : shade_polygon_colour(poly->colour, s, frame->atmosphere);
+  // Only the flat routines read the shaded colours.
+  if (bag->routines->kind == RASTER_SET_FLAT)
+    for (int s = 0; s < NUMBER_OF_PALETTES; s++)
+      bag->flat_shades[s] = has_bitmap ? poly->bitmap->levels[0].level_colours[s]
+                                       : shade_polygon_colour(poly->colour, s, frame->atmosphere);
 
   bag->frame = frame;
   bag->polygon = poly;

@@ -15,6 +15,7 @@
 #include "render/draw_world.h"
 #include "render/general_settings_record.h"
 #include "render/pipeline_profile.h"
+#include "render/pvs_realtime.h"
 #include "render/screen_conversion.h"
 
 RenderingManager g_rendering_manager;
@@ -36,7 +37,8 @@ void ensure_started() {
   g.red_bits = 5;
   g.green_bits = 6;
   g.blue_bits = 5;
-  g.quality = DEFAULT_PICTURE_QUALITY;
+  // A quality set before the first frame stays.
+  if (g.quality <= 0) g.quality = DEFAULT_PICTURE_QUALITY;
   g.original_depth = 16;
   init_draw_buffer(&g.picture_buffer, 2);
   init_draw_buffer(&g.mask_buffer, 1);
@@ -168,6 +170,10 @@ int render_manager_make_camera_current(Camera* camera, void* window) {
 int render_manager_draw_frame(kp::Window window, Camera* camera, bool copy) {
   ensure_started();
   if (!camera) return -1;
+  // Visited points are recorded, or the speed database hides what this location cannot see.
+  double location[3];
+  camera_get_location(camera, location);
+  pvs_frame_step(location);
   int cw = 0, ch = 0;
   if (!kp::window_client_size(window, &cw, &ch)) return -1;
   if (cw <= 0 || ch <= 0 || kp::window_is_minimised(window)) return 0;

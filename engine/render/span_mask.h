@@ -17,6 +17,20 @@ inline int64_t mask_first_clear(const uint32_t* words, int64_t lo, int64_t hi) {
   return hi + 1;
 }
 
+// The first set bit in [lo, hi], or hi + 1 when every bit is clear.
+inline int64_t mask_first_set(const uint32_t* words, int64_t lo, int64_t hi) {
+  int64_t i = lo;
+  while (i <= hi) {
+    uint32_t covered = words[i >> 5] >> (i & 31);
+    if (covered) {
+      i += __builtin_ctz(covered);
+      return i <= hi ? i : hi + 1;
+    }
+    i = (i | 31) + 1;
+  }
+  return hi + 1;
+}
+
 // The last clear bit in [lo, hi], or lo - 1 when every bit is set.
 inline int64_t mask_last_clear(const uint32_t* words, int64_t lo, int64_t hi) {
   int64_t i = hi;

@@ -164,7 +164,7 @@ TEST_P(RoundTrip, SaveLoadSaveGivesTheSameFile) {
   EXPECT_EQ(wall->ambient, 10);
   EXPECT_EQ(wall->orientation, 4);
   EXPECT_FLOAT_EQ(static_cast<float>(wall->light_diminution), 0.02f);
-  EXPECT_EQ(wall->points->normal[0], -127);
+  EXPECT_EQ(wall->points->normal[0], 127);  // the save's own, from the wall's plane (+x)
   EXPECT_DOUBLE_EQ(wall->points->next->second_bitmap_x, 0.25);
   Light* lamp = find_named(g_world.lights, "lamp");
   ASSERT_NE(lamp, nullptr);

@@ -1,6 +1,10 @@
 // The frame pipeline on small scenes: visibility (front-to-back walk, coverage mask, depth
 // test), back faces, patches, transparent texels, repeating textures, dynamic objects,
-// groups, fog and the far-object flat colour.
+// groups, fog, the far-object flat colour and polygons that are not convex.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 #include "core/group.h"
 #include "core/polygon_patches.h"
 #include "render/pipeline_settings.h"
@@ -220,5 +224,96 @@ TEST_F(DrawTest, WireFrameModeDrawsSpanEndsOnly) {
   EXPECT_EQ(pixel(s, 47, 24), 31);      // last: blue
   EXPECT_EQ(pixel(s, kCentreX, kCentreY), background());
 }
+
+// A polygon that is not convex, read from a world file: an L standing on its corner with
+// both arms reaching up (turned by 40 degrees), so that rows through the notch cross both
+// arms and a single scan of the outline would fill the notch. The same L as two rectangles
+// is the reference picture. The first point decides the fan: the outer and the inner corner
+// see the whole L; from the tip of an arm a fan would cover the notch, so the polygon is cut
+// ear by ear.
+class DrawConcave : public DrawTest, public ::testing::WithParamInterface<int> {
+ protected:
+  using Corner = std::pair<double, double>;  // (a, b) along the L's own arms
+  // The screen position (u right, v up, at depth 10) of an L point.
+  static Corner screen(Corner c) {
+    const double turn = 40 * 0.017453292519943295, cs = std::cos(turn), sn = std::sin(turn);
+    return {c.first * cs - c.second * sn, c.first * sn + c.second * cs - 4.9};
+  }
+  static std::string polygon(const std::vector<Corner>& corners) {
+    std::string s = "\tPOLYGON:\n\t\tCOLOR: 255 0 0\n\t\tBITMAP: NO_BITMAP\n\t\tNUM_OF_POINTS: " +
+                    std::to_string(corners.size()) + "\n";
+    char line[128];
+    for (Corner c : corners) {
+      auto [u, v] = screen(c);
+      std::snprintf(line, sizeof line, "\t\t\t10 %.17g %.17g  0 0 100\n", -u, v);
+      s += line;
+    }
+    return s;
+  }
+  // The pixel under an L point.
+  static uint16_t at(const kp::Surface& s, Corner c) {
+    auto [u, v] = screen(c);
+    return pixel(s, static_cast<int>(std::floor(32 + 3.2 * u)), static_cast<int>(std::floor(24 - 3.2 * v)));
+  }
+  kp::Surface render_file(const std::string& name, const std::string& module) {
+    {
+      std::ofstream f(name, std::ios::binary);
+      f << "BEGIN_DESIGN:\nBEGIN_MODULE: main\n" << module << "END_MODULE: main\nEND_DESIGN:\n";
+    }
+    EXPECT_EQ(Kavrel_engine_load_world(name.c_str(), "", "", VIEWER_MODE), 0) << Kavrel_engine_get_last_error();
+    camera_ = Kavrel_camera_create("eye");
+    Kavrel_camera_set_location(camera_, 0, 0, 0);
+    Kavrel_camera_set_direction(camera_, 1, 0, 0);
+    return frame();
+  }
+};
+
+TEST_P(DrawConcave, AnLShapedPolygonLeavesItsNotchEmpty) {
+  // Clockwise on the screen from the outer corner; arms 4 wide and 10 long.
+  std::vector<Corner> l = {{0, 0}, {0, 10}, {4, 10}, {4, 4}, {10, 4}, {10, 0}};
+  std::rotate(l.begin(), l.begin() + GetParam(), l.end());
+  const kp::Surface reference = render_file(
+      "two.wld", polygon({{0, 0}, {0, 10}, {4, 10}, {4, 0}}) + polygon({{4, 0}, {4, 4}, {10, 4}, {10, 0}}));
+  const kp::Surface s = render_file("l.wld", polygon(l));
+  ASSERT_NE(world_first_polygon(), nullptr);
+  EXPECT_EQ(world_first_polygon()->concave, 1);
+  EXPECT_NE(error_log_text().find("set_derived_values: Warning, polygon is not convex"), std::string::npos);
+  EXPECT_EQ(at(s, {8, 8}), background());  // in the notch
+  EXPECT_EQ(at(s, {6, 9}), background());
+  EXPECT_EQ(at(s, {8, 2}), kRed);          // one arm
+  EXPECT_EQ(at(s, {2, 8}), kRed);          // the other, in the same rows
+  EXPECT_EQ(at(s, {1, 1}), kRed);          // where they meet
+  int differ = 0, drawn = 0;
+  for (int y = 0; y < kHeight; y++)
+    for (int x = 0; x < kWidth; x++) {
+      differ += pixel(s, x, y) != pixel(reference, x, y);
+      drawn += pixel(s, x, y) == kRed;
+    }
+  EXPECT_EQ(differ, 0);
+  // 64 square units of L at 3.2 pixels a unit, give or take the pixels along the outline.
+  EXPECT_NEAR(drawn, 64 * 3.2 * 3.2, 40);
+}
+
+// The binary format keeps no mark: its reader finds the notch from the outline.
+TEST_F(DrawConcave, ABinaryWorldKeepsTheLShape) {
+  std::vector<Corner> l = {{0, 0}, {0, 10}, {4, 10}, {4, 4}, {10, 4}, {10, 0}};
+  const kp::Surface from_text = render_file("l.wld", polygon(l));
+  ASSERT_EQ(Kavrel_engine_save("l.kavrel", nullptr, 0), 0) << Kavrel_engine_get_last_error();
+  ASSERT_EQ(Kavrel_engine_load_world("l.kavrel", "", "", VIEWER_MODE), 0) << Kavrel_engine_get_last_error();
+  camera_ = Kavrel_camera_create("eye");
+  Kavrel_camera_set_location(camera_, 0, 0, 0);
+  Kavrel_camera_set_direction(camera_, 1, 0, 0);
+  const kp::Surface s = frame();
+  ASSERT_NE(world_first_polygon(), nullptr);
+  EXPECT_EQ(world_first_polygon()->concave, 1);
+  EXPECT_EQ(at(s, {8, 8}), background());
+  for (int y = 0; y < kHeight; y++)
+    for (int x = 0; x < kWidth; x++) ASSERT_EQ(pixel(s, x, y), pixel(from_text, x, y)) << x << "," << y;
+}
+
+// Rotations of the point list: the fan from the outer corner (0) and from the inner corner
+// (3), and ear cutting from the tip of an arm (1).
+INSTANTIATE_TEST_SUITE_P(FirstPoints, DrawConcave, ::testing::Values(0, 3, 1),
+                         [](const auto& info) { return "FirstPoint" + std::to_string(info.param); });
 
 }  // namespace

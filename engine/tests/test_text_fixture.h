@@ -13,7 +13,8 @@
 #include "render/bitmap.h"
 
 // Every record kind. Numbers are exact in 32-bit floats, so a binary file holds them as they
-// are; every polygon's smallest bitmap coordinate already lies in [0, 1).
+// are; every polygon's smallest bitmap coordinate already lies in [0, 1), and its vertex
+// normals are the ones every save computes.
 inline const char* kEveryRecordDesign = R"WLD(// sample world
 /* the notes of
    the author */
@@ -123,10 +124,10 @@ BEGIN_MODULE: house
 		ROTATED: NO
 		LIGHT_DIMINUTION: 40
 		NUM_OF_POINTS: 4
-			0 0 0   0 1  100  RGB: 250 251 252  UV2: 0 0.5
-			0 8 0   0 0  100  RGB: 10 20 30     UV2: 0 0
-			8 8 0   1 0  100  RGB: 1 2 3        UV2: 0.5 0
-			8 0 0   1 1  100  RGB: 4 5 6        UV2: 0.5 0.5
+			0 0 0   0 1  100  RGB: 250 251 252  N: 0 0 127  UV2: 0 0.5
+			0 8 0   0 0  100  RGB: 10 20 30     N: 0 0 127  UV2: 0 0
+			8 8 0   1 0  100  RGB: 1 2 3        N: 0 0 127  UV2: 0.5 0
+			8 0 0   1 1  100  RGB: 4 5 6        N: 0 0 127  UV2: 0.5 0.5
 	POLYGON: roof
 		ORIENTATION: TOP
 		COLOR: 200 10 10
@@ -149,9 +150,9 @@ BEGIN_MODULE: car
 		ROTATED: NO
 		LIGHT_DIMINUTION: 10
 		NUM_OF_POINTS: 3
-			0 0 0   0 0 100  RGB: 255 255 255
-			0 2 0   0 1 100  RGB: 255 255 255
-			2 2 0   1 1 100  RGB: 255 255 255
+			0 0 0   0 0 100  RGB: 255 255 255  N: 0 0 127
+			0 2 0   0 1 100  RGB: 255 255 255  N: 0 0 127
+			2 2 0   1 1 100  RGB: 255 255 255  N: 0 0 127
 END_MODULE: car
 
 END_DESIGN:

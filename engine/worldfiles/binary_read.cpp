@@ -31,6 +31,7 @@
 #include "render/general_settings_record.h"
 #include "render/light_record.h"
 #include "render/palette.h"
+#include "render/pvs_database.h"
 #include "worldfiles/binary_bytes.h"
 #include "worldfiles/binary_format.h"
 #include "worldfiles/binary_world.h"
@@ -457,7 +458,10 @@ bool BinaryReader::decode_polygon(Cursor& c, int64_t end, size_t k) {
     polygon_set_colour(p, rgb[0], rgb[1], rgb[2]);
   else if (p->points)
     polygon_set_colour(p, p->points->red, p->points->green, p->points->blue);
-  if (polygon_calculate_plane(p) != 0) p->disabled = 1;  // no normal: not a valid polygon
+  if (polygon_calculate_plane(p) != 0)
+    p->disabled = 1;  // no normal: not a valid polygon
+  else
+    p->concave = polygon_is_convex(p) ? 0 : 1;  // the file keeps no mark: the outline tells
   return true;
 }
 
@@ -1167,6 +1171,8 @@ int BinaryReader::read(Group** top_group) {
   log_window_set_stage("General");
   world_rebuild_all_polygons();
   world_compute_bounding_boxes();
+  // The speed database, now that the main tree is built or restored.
+  if (!g_engine.editor_mode) pvs_load_pvs_database(digest_world_path());
   return 0;
 }
 

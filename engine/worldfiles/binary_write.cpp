@@ -16,7 +16,9 @@
 #include "core/engine_state.h"
 #include "core/group.h"
 #include "core/math.h"
+#include "core/module.h"
 #include "core/polygon.h"
+#include "core/polygon_fragments.h"
 #include "core/polygon_lists.h"
 #include "core/report.h"
 #include "core/world_state.h"
@@ -35,6 +37,8 @@
 #include "worldfiles/binary_format.h"
 #include "worldfiles/binary_world.h"
 #include "worldfiles/bitmap_export.h"
+#include "worldfiles/bsp_build.h"
+#include "worldfiles/digest.h"
 
 namespace {
 
@@ -162,6 +166,38 @@ struct SavedObject {
 
 std::string base_name(const char* name) { return name ? kp::path_base_name(name) : std::string(); }
 
+// Moves each of the polygon's four texture coordinate kinds by whole bitmaps so that its
+// smallest value lies in [0, 1).
+void normalise_texture_coordinates_of(Polygon* p) {
+  if (!p->points) return;
+  double low[4] = {p->points->bitmap_x, p->points->bitmap_y, p->points->second_bitmap_x, p->points->second_bitmap_y};
+  for (const Point* pt = p->points; pt; pt = pt->next) {
+    low[0] = std::min(low[0], pt->bitmap_x);
+    low[1] = std::min(low[1], pt->bitmap_y);
+    low[2] = std::min(low[2], pt->second_bitmap_x);
+    low[3] = std::min(low[3], pt->second_bitmap_y);
+  }
+  double shift[4];
+  for (int i = 0; i < 4; i++) shift[i] = std::isfinite(low[i]) ? std::floor(low[i]) : 0.0;
+  for (Point* pt = p->points; pt; pt = pt->next) {
+    pt->bitmap_x -= shift[0];
+    pt->bitmap_y -= shift[1];
+    pt->second_bitmap_x -= shift[2];
+    pt->second_bitmap_y -= shift[3];
+  }
+}
+
+// A tree's polygons in the order of the all-polygons list: back subtree, front subtree,
+// then the node's own polygons. That is the reverse of a walk that visits a node, then its
+// front subtree, then its back subtree.
+std::vector<Polygon*> tree_polygons(BspNode* root) {
+  const std::vector<BspNode*> nodes = bsp_tree_nodes(root, true);
+  std::vector<Polygon*> out;
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+    for (Polygon* p = (*it)->polygons; p; p = p->next) out.push_back(p);
+  return out;
+}
+
 // The group's chain of fathers reaches `top` (the group itself counts).
 bool group_within(const Group* g, const Group* top) {
   int guard = 0;
@@ -180,6 +216,7 @@ class BinaryWriter {
 
  private:
   bool choose_top_group();
+  bool build_tree();
   void collect_polygons();
   void collect_objects();
   void normalise_texture_coordinates();
@@ -194,6 +231,19 @@ class BinaryWriter {
   void write_lights();
   void write_settings();
   void undo();
+
+  // The saved group nearest above p (p's own group included) that is a dynamic object in
+  // the file, or NULL.
+  const Group* saved_dynamic_group(const Polygon* p) const {
+    const Group* g = p->group;
+    int guard = 0;
+    while (g && !g->is_dynamic && guard++ < 1000000) g = g->father;
+    return g && g->is_dynamic && group_within(g, top_) ? g : nullptr;
+  }
+  // A polygon of the static world that the file saves (the tree of save flag 8 holds these).
+  bool saved_static(const Polygon* p) const {
+    return p->release_save && p->patch_type == 0 && group_within(p->group, top_) && !saved_dynamic_group(p);
+  }
 
   uint32_t index_of(const Polygon* p) const {
     auto it = polygon_index_.find(p);
@@ -262,6 +312,13 @@ class BinaryWriter {
 
   Group* top_ = nullptr;
   Group* temporary_top_ = nullptr;
+  // Save flag 8 in editor mode: the tree is built from copies of the saved static polygons
+  // in a module of its own, so the editor's polygons are neither cut nor moved; the copies
+  // are freed after writing. The pieces of each polygon are found again through the index
+  // kept in their reference point while the tree is built.
+  Module* tree_module_ = nullptr;
+  int32_t polygons_created_ = 0;
+  std::unordered_map<const Polygon*, Polygon*> tree_piece_of_;  // editor polygon -> first piece
   std::vector<Group*> groups_;                  // saved groups, group-list order
   std::unordered_map<const Group*, uint32_t> group_index_;   // 1-based
   std::vector<Polygon*> polygons_;              // saved polygons, file order
@@ -314,6 +371,13 @@ bool BinaryWriter::choose_top_group() {
 }
 
 void BinaryWriter::undo() {
+  if (tree_module_) {
+    // The copies go first: they name the temporary group too.
+    free_module(tree_module_);
+    tree_module_ = nullptr;
+    tree_piece_of_.clear();
+    g_world.polygons_created = polygons_created_;
+  }
   if (!temporary_top_) return;
   // Deleting the temporary group hands its polygons and groups back to no group / no father.
   group_delete(temporary_top_);
@@ -330,7 +394,11 @@ void BinaryWriter::collect_polygons() {
     polygons_.push_back(p);
     polygon_index_[p] = static_cast<uint32_t>(polygons_.size());
   };
-  for (Polygon* p = world_first_polygon(); p; p = world_next_polygon(p)) {
+  std::vector<Polygon*> order;
+  if (tree_module_) order = tree_polygons(tree_module_->root);
+  for (Polygon* p = world_first_polygon(); p; p = world_next_polygon(p))
+    if (!tree_module_ || !saved_static(p)) order.push_back(p);
+  for (Polygon* p : order) {
     if (!p->release_save || p->patch_type != 0 || !group_within(p->group, top_)) continue;
     take(p);
     // Its patches follow it.
@@ -396,24 +464,65 @@ void BinaryWriter::collect_objects() {
 }
 
 void BinaryWriter::normalise_texture_coordinates() {
-  for (Polygon* p : polygons_) {
-    if (!p->points) continue;
-    double low[4] = {p->points->bitmap_x, p->points->bitmap_y, p->points->second_bitmap_x, p->points->second_bitmap_y};
-    for (const Point* pt = p->points; pt; pt = pt->next) {
-      low[0] = std::min(low[0], pt->bitmap_x);
-      low[1] = std::min(low[1], pt->bitmap_y);
-      low[2] = std::min(low[2], pt->second_bitmap_x);
-      low[3] = std::min(low[3], pt->second_bitmap_y);
-    }
-    double shift[4];
-    for (int i = 0; i < 4; i++) shift[i] = std::isfinite(low[i]) ? std::floor(low[i]) : 0.0;
-    for (Point* pt = p->points; pt; pt = pt->next) {
-      pt->bitmap_x -= shift[0];
-      pt->bitmap_y -= shift[1];
-      pt->second_bitmap_x -= shift[2];
-      pt->second_bitmap_y -= shift[3];
+  for (Polygon* p : polygons_) normalise_texture_coordinates_of(p);
+}
+
+bool BinaryWriter::build_tree() {
+  log_window_set_stage("BSP Tree");
+  polygons_created_ = g_world.polygons_created;
+  tree_module_ = init_module("MAIN");
+  if (!tree_module_) return false;
+  std::vector<Polygon*> sources;
+  std::unordered_map<const Polygon*, Polygon*> copy_of;
+  Polygon** tail = &tree_module_->root->polygons;
+  for (Polygon* p = world_first_polygon(); p; p = world_next_polygon(p)) {
+    if (!saved_static(p)) continue;
+    // The editor's polygons are moved by whole bitmaps as an ordinary save moves them.
+    normalise_texture_coordinates_of(p);
+    Polygon* copy = duplicate_polygon(p);
+    if (!copy) return false;
+    *tail = copy;
+    tail = &copy->next;
+    copy->reference_point[0] = static_cast<double>(sources.size());
+    sources.push_back(p);
+    copy_of[p] = copy;
+    Polygon* last = copy;
+    int guard = 0;
+    for (Polygon* q = p->next_patch; q && guard < 10000000; q = q->next_patch, guard++) {
+      if (q->release_save) normalise_texture_coordinates_of(q);
+      Polygon* patch = duplicate_polygon(q);
+      if (!patch) return false;
+      last->next_patch = patch;
+      patch->previous_patch = last;
+      last = patch;
+      tree_piece_of_[q] = patch;
     }
   }
+  // Polygons that were pieces of one polygon stay one family; the build adds its own pieces.
+  for (Polygon* p : sources)
+    if (p->first_fragment && p->first_fragment != p) {
+      auto first = copy_of.find(p->first_fragment);
+      if (first != copy_of.end()) fragment_family_add(first->second, copy_of[p]);
+    }
+
+  // No partition file is read or written for a save, and the build's reports stay quiet.
+  std::string world_path = digest_world_path();
+  digest_forget_world_path();
+  int reporting = engine_set_reporting(0);
+  build_modules_bsp_trees(tree_module_, tree_module_);
+  engine_set_reporting(reporting);
+  if (!world_path.empty()) digest_set_world_path(world_path.c_str());
+
+  // Each piece gets its polygon's reference point back; the first piece stands for the
+  // polygon (a light on it lights that piece in the file).
+  for (Polygon* piece : tree_polygons(tree_module_->root)) {
+    double k = piece->reference_point[0];
+    if (!(k >= 0 && k < static_cast<double>(sources.size()))) continue;
+    const Polygon* source = sources[static_cast<size_t>(k)];
+    vector_copy(source->reference_point, piece->reference_point);
+    tree_piece_of_.emplace(source, piece);
+  }
+  return true;
 }
 
 bool BinaryWriter::write_pools_and_groups() {
@@ -616,10 +725,11 @@ bool BinaryWriter::write_polygons() {
 void BinaryWriter::write_bsp() {
   header(bfl::H_BSP_SIZE, bfl::kBspNodeSize);
   Module* main = g_world.main_module;
-  if (g_engine.editor_mode || !main || !main->root) return;
+  BspNode* root = tree_module_ ? tree_module_->root : g_engine.editor_mode || !main ? nullptr : main->root;
+  if (!root) return;
   // Pre-order: a node, its back subtree, its front subtree (the order of bsp_for_each_node).
   std::vector<BspNode*> order;
-  bsp_for_each_node(main->root, [&](BspNode* n) { order.push_back(n); });
+  bsp_for_each_node(root, [&](BspNode* n) { order.push_back(n); });
   std::unordered_map<const BspNode*, uint32_t> number;
   for (size_t i = 0; i < order.size(); i++) number[order[i]] = static_cast<uint32_t>(i + 1);
   header(bfl::H_BSP_COUNT, static_cast<int64_t>(order.size()));
@@ -840,7 +950,9 @@ void BinaryWriter::write_lights() {
       auto it = object_index.find(static_cast<const DynamicObject*>(l->entity));
       if (it != object_index.end()) entity = it->second;
     } else if (l->entity_type == ENTITY_TYPE_POLYGON) {
-      entity = index_of(static_cast<const Polygon*>(l->entity));
+      const auto* target = static_cast<const Polygon*>(l->entity);
+      auto piece = tree_piece_of_.find(target);
+      entity = index_of(piece == tree_piece_of_.end() ? target : piece->second);
     }
     string_field(l->name);
     w_.u32(entity);
@@ -914,6 +1026,10 @@ int BinaryWriter::build(std::vector<uint8_t>* out) {
   }
   if (!g_engine.editor_mode) world_rebuild_all_polygons();
   if (!choose_top_group()) return -1;
+  if (g_engine.editor_mode && (flags_ & SAVE_WITH_BSP) && !build_tree()) {
+    engine_report_error("engine_save_kavrel_binary_format: failed to build the bsp tree\n");
+    return -1;
+  }
   collect_polygons();
   collect_objects();
 

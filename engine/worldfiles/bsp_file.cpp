@@ -30,19 +30,25 @@ bool whole_count(double v) { return std::isfinite(v) && v >= 0 && v <= 9.0e15 &&
 }  // namespace
 
 BspFingerprint bsp_world_fingerprint(const std::vector<const Module*>& modules, double precision) {
-  BspFingerprint f;
-  double b = 0;
+  std::vector<const Polygon*> polygons;
   for (const Module* m : modules) {
     if (!m || !m->root) continue;
-    for (const Polygon* p = m->root->polygons; p; p = p->next) {
-      f.polygons += 1;
-      for (const Point* pt = p->points; pt; pt = pt->next) {
-        f.points += 1;
-        f.coordinate_sum += pt->x + pt->y + pt->z;
-        f.weighted_sum += pt->x * b + pt->y * (b + 1) + pt->z * (b + 2);
-        if (f.weighted_sum > kWeightedWrap) f.weighted_sum -= kWeightedWrap;
-        b += 3;
-      }
+    for (const Polygon* p = m->root->polygons; p; p = p->next) polygons.push_back(p);
+  }
+  return bsp_polygons_fingerprint(polygons, precision);
+}
+
+BspFingerprint bsp_polygons_fingerprint(const std::vector<const Polygon*>& polygons, double precision) {
+  BspFingerprint f;
+  double b = 0;
+  for (const Polygon* p : polygons) {
+    f.polygons += 1;
+    for (const Point* pt = p->points; pt; pt = pt->next) {
+      f.points += 1;
+      f.coordinate_sum += pt->x + pt->y + pt->z;
+      f.weighted_sum += pt->x * b + pt->y * (b + 1) + pt->z * (b + 2);
+      if (f.weighted_sum > kWeightedWrap) f.weighted_sum -= kWeightedWrap;
+      b += 3;
     }
   }
   f.weighted_sum *= precision;

@@ -26,6 +26,8 @@ struct BspFingerprint {
 
 // The fingerprint over the root polygon lists of the given modules, in order.
 BspFingerprint bsp_world_fingerprint(const std::vector<const Module*>& modules, double precision);
+// The same over polygons in the given order (a built tree's polygons, walked in a fixed order).
+BspFingerprint bsp_polygons_fingerprint(const std::vector<const Polygon*>& polygons, double precision);
 // Equal polygon and point counts, coordinate sums within 0.1, weighted sums within 10.
 bool bsp_fingerprints_match(const BspFingerprint& a, const BspFingerprint& b);
 

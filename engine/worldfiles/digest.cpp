@@ -19,6 +19,7 @@
 #include "render/bitmap_world.h"
 #include "render/camera_list.h"
 #include "render/light_record.h"
+#include "render/pvs_database.h"
 #include "worldfiles/bsp_build.h"
 #include "worldfiles/digest.h"
 #include "worldfiles/read_world.h"
@@ -164,9 +165,10 @@ int digest(const char* bitmaps_directory, WorldState* w, int immerse_flag) {
   digest_connect_lights(w);
   log_window_set_stage("General");
 
-  // 14. Cameras and boxes.
+  // 14. Cameras, boxes and the speed database.
   camera_finish_world_cameras();
   world_compute_bounding_boxes();
+  if (!g_engine.editor_mode) pvs_load_pvs_database(g_world_path.c_str());
   return 0;
 }
 

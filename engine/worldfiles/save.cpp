@@ -10,6 +10,7 @@
 #include "core/handles.h"
 #include "core/log_window.h"
 #include "core/report.h"
+#include "core/vertex_normals.h"
 #include "kavrel_api.h"
 #include "kplatform/files.h"
 #include "kplatform/paths.h"
@@ -59,6 +60,8 @@ extern "C" KAVREL_API int Kavrel_engine_save(const char* file_name, KAVREL_HANDL
     engine_message_box(nullptr, text.c_str());
     return -1;
   }
+  log_window_set_stage("Light");
+  compute_group_vertex_normals(reinterpret_cast<Group*>(group));
   log_window_set_stage("Saving");
   int result = -1;
   if (strcasecmp(ext.c_str(), "kavrel") == 0) {

@@ -197,30 +197,13 @@ void remove_redundant_points(Polygon* p) {
   }
 }
 
-bool is_convex(const Polygon* p) {
-  int sign = 0;
-  for (const Point* a = p->points; a; a = a->next) {
-    const Point* b = a->next ? a->next : p->points;
-    const Point* c = b->next ? b->next : p->points;
-    const double e1[3] = {b->x - a->x, b->y - a->y, b->z - a->z};
-    const double e2[3] = {c->x - b->x, c->y - b->y, c->z - b->z};
-    const double cross[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
-                             e1[0] * e2[1] - e1[1] * e2[0]};
-    double turn = cross[0] * p->plane[0] + cross[1] * p->plane[1] + cross[2] * p->plane[2];
-    if (std::fabs(turn) < 1e-12) continue;
-    int s = turn > 0 ? 1 : -1;
-    if (sign && s != sign) return false;
-    sign = s;
-  }
-  return true;
-}
-
 // set_derived_values. False when the polygon has no normal left.
 bool set_derived_values(Polygon* p) {
   if (polygon_make_coplanar(p) != 0) return false;
   remove_redundant_points(p);
   if (p->point_count < kMinPoints || polygon_calculate_plane(p) != 0) return false;
-  if (!is_convex(p)) engine_report_error("set_derived_values: Warning, polygon is not convex\n");
+  p->concave = polygon_is_convex(p) ? 0 : 1;
+  if (p->concave) engine_report_error("set_derived_values: Warning, polygon is not convex\n");
   double sum = 0, lowest = 0;
   bool first = true;
   for (const Point* pt = p->points; pt; pt = pt->next) {
