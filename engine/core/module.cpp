@@ -23,18 +23,3 @@ Module* module_find_by_name(const char* name) {
     if (m->name && strcasecmp(m->name, name) == 0) return m;
   return nullptr;
 }
-
-std::vector<BspNode*> bsp_tree_nodes(BspNode* root, bool front_first) {
-  std::vector<BspNode*> order, stack;
-  if (root) stack.push_back(root);
-  while (!stack.empty()) {
-    BspNode* n = stack.back();
-    stack.pop_back();
-    order.push_back(n);
-    BspNode* first = front_first ? n->front : n->back;
-    BspNode* second = front_first ? n->back : n->front;
-    if (second) stack.push_back(second);
-    if (first) stack.push_back(first);
-  }
-  return order;
-}

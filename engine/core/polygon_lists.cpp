@@ -19,6 +19,21 @@ void bsp_for_each_node(BspNode* root, const std::function<void(BspNode*)>& fn) {
   }
 }
 
+std::vector<BspNode*> bsp_tree_nodes(BspNode* root, bool front_first) {
+  std::vector<BspNode*> order, stack;
+  if (root) stack.push_back(root);
+  while (!stack.empty()) {
+    BspNode* n = stack.back();
+    stack.pop_back();
+    order.push_back(n);
+    BspNode* first = front_first ? n->front : n->back;
+    BspNode* second = front_first ? n->back : n->front;
+    if (second) stack.push_back(second);
+    if (first) stack.push_back(first);
+  }
+  return order;
+}
+
 void world_rebuild_all_polygons() {
   Polygon* head = nullptr;
   Polygon* tail = nullptr;

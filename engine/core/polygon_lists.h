@@ -2,6 +2,7 @@
 // polygons created and not yet added; polygon iteration in the order callers see.
 #pragma once
 #include <functional>
+#include <vector>
 
 #include "core/world_state.h"
 
@@ -20,6 +21,9 @@ void world_for_each_polygon(const std::function<void(Polygon*)>& fn);
 
 // Every node of a tree, parents before children.
 void bsp_for_each_node(BspNode* root, const std::function<void(BspNode*)>& fn);
+// The nodes of a tree in pre-order: each node before its subtrees, the back subtree before
+// the front one (the order of bsp_for_each_node), or the front one first when asked.
+std::vector<BspNode*> bsp_tree_nodes(BspNode* root, bool front_first = false);
 
 // Appends p to the root polygon list of module m (the unbuilt tree, or the editor world).
 void module_append_polygon(Module* m, Polygon* p);

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <vector>
 
-#include "core/module.h"
 #include "core/polygon_lists.h"
 #include "core/report.h"
 #include "kavrel_api.h"

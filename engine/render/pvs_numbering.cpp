@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "core/engine_state.h"
-#include "core/module.h"
+#include "core/polygon_lists.h"
 #include "render/draw_world.h"
 
 std::vector<BspNode*> pvs_tree_nodes(BspNode* root) { return bsp_tree_nodes(root); }

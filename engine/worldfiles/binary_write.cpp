@@ -16,7 +16,6 @@
 #include "core/engine_state.h"
 #include "core/group.h"
 #include "core/math.h"
-#include "core/module.h"
 #include "core/polygon.h"
 #include "core/polygon_fragments.h"
 #include "core/polygon_lists.h"
