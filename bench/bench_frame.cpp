@@ -14,6 +14,8 @@
 // `bench_frame --shots=DIR` writes every 16th pose as a PNG file (what the path shows).
 // `bench_frame --hashes` prints a hash of every pose's picture at both sizes, depth buffer off
 // and on (compare two builds' lines to see that they draw the same pixels).
+// `bench_frame --pose-times` prints every pose's best time of five renders at --size (the
+// slowest poses are where the 95th percentile comes from).
 // `bench_frame --count-pose[=N]` renders one pose (default: the player camera's own) once to
 // warm up and once more with callgrind's instrumentation on; bench/instructions.sh runs it.
 #include <benchmark/benchmark.h>
@@ -241,6 +243,24 @@ int write_hashes() {
   return 0;
 }
 
+// One line per pose: its kind and the best of five renders in milliseconds (wall clock).
+int write_pose_times(int width, int height, bool zbuffer) {
+  namespace fb = frame_bench;
+  kp::Window window = fb::window_for(width, height);
+  Kavrel_engine_use_zbuffer(zbuffer ? YES : NO);
+  for (size_t i = 0; i < fb::path().size(); i++) {
+    fb::place(fb::path()[i]);
+    double best = 1e9;
+    for (int k = 0; k < 5; k++) {
+      const auto t0 = std::chrono::steady_clock::now();
+      if (!fb::render_frame(window)) return 1;
+      best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::printf("pose %3zu %-8s %7.3f ms\n", i, fb::path()[i].kind, best);
+  }
+  return 0;
+}
+
 }  // namespace
 
 // The engine routines timed for the split, wrapped by the linker (--wrap) under their
@@ -294,7 +314,7 @@ int main(int argc, char** argv) {
   namespace fb = frame_bench;
   int count = -2;  // no counting run
   std::string shots;
-  bool hashes = false;
+  bool hashes = false, pose_times = false;
   int width = 800, height = 600;
   bool zbuffer = false;
   std::vector<char*> rest{argv[0]};
@@ -313,6 +333,8 @@ int main(int argc, char** argv) {
       shots = a.substr(8);
     } else if (a == "--hashes") {
       hashes = true;
+    } else if (a == "--pose-times") {
+      pose_times = true;
     } else if (a == "--zbuffer") {
       zbuffer = true;
     } else {
@@ -324,8 +346,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_frame: %s\n", why.c_str());
     return 1;
   }
-  if (hashes) {
-    const int r = write_hashes();
+  if (hashes || pose_times) {
+    const int r = hashes ? write_hashes() : write_pose_times(width, height, zbuffer);
     Kavrel_engine_close();
     return r;
   }
