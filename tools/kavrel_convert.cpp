@@ -50,13 +50,6 @@ std::string lower(std::string s) {
   return s;
 }
 
-std::string directory_of(const std::string& path) {
-  const std::string base = kp::path_base_name(path);
-  std::string dir = path.substr(0, path.size() - base.size());
-  while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
-  return dir;
-}
-
 bool engine_reads(const std::string& ext) {
   int count = 0;
   const char** exts = Kavrel_engine_get_supported_formats_extensions_array(&count);
@@ -119,11 +112,11 @@ int main(int argc, char** argv) {
     return refuse("cannot write \"" + out + "\": no writer for " +
                   (out_ext.empty() ? "a name without extension" : "." + out_ext) + " (writers: " + known_list(false) + ")");
   if (!kp::file_exists(in)) return refuse("cannot find the input world \"" + in + "\"");
-  const std::string out_dir = directory_of(out);
+  const std::string out_dir = kp::path_directory(out);
   if (!kp::dir_exists(out_dir.empty() ? "." : out_dir))
     return refuse("the folder of the output \"" + out + "\" does not exist");
 
-  const std::string in_dir = directory_of(in);
+  const std::string in_dir = kp::path_directory(in);
   if (!bitmaps_given) bitmaps = in_dir.empty() ? "bitmaps" : in_dir + "/bitmaps";
   int flags = COPY_BITMAPS_BEFORE_LOADING;  // never write caches into the bitmaps folder
   if (!kp::dir_exists(bitmaps)) {

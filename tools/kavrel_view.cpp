@@ -137,13 +137,6 @@ int parse(int argc, char** argv, Options* o) {
   return 0;
 }
 
-std::string directory_of(const std::string& path) {
-  const std::string base = kp::path_base_name(path);
-  std::string dir = path.substr(0, path.size() - base.size());
-  while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
-  return dir;
-}
-
 int failed(const std::string& text) {
   const char* e = Kavrel_engine_get_last_error();
   std::fprintf(stderr, "kavrel-view: %s%s%s\n", text.c_str(), e && e[0] ? ": " : "", e ? e : "");
@@ -360,7 +353,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kavrel-view: cannot find the world \"%s\"\n", o.world.c_str());
     return 1;
   }
-  const std::string world_dir = directory_of(o.world);
+  const std::string world_dir = kp::path_directory(o.world);
   std::string bitmaps = o.bitmaps;
   if (bitmaps.empty()) bitmaps = world_dir.empty() ? "bitmaps" : world_dir + "/bitmaps";
   int flags = kLoadFlags;

@@ -18,6 +18,19 @@ char* mem_strdup(const char* s);
 int64_t mem_current_bytes();
 int64_t mem_max_bytes();
 
+// Frees a list of records head first, each by free_one, leaving the head NULL; the bytes
+// that gave back.
+template <class Record, class FreeOne>
+int64_t mem_free_list(Record*& head, FreeOne free_one) {
+  const int64_t before = mem_current_bytes();
+  while (head) {
+    Record* r = head;
+    head = r->next;
+    free_one(r);
+  }
+  return before - mem_current_bytes();
+}
+
 // Fast-allocation mode: while on, mem_alloc takes from the big blocks and mem_free does nothing.
 constexpr int BIG_BLOCK_SIZE = 200000;
 void mem_set_fast_mode(int on);

@@ -196,22 +196,6 @@ void free_track(Track* t) {
   mem_free(t);
 }
 
-int64_t world_free_tracks() {
-  int64_t before = mem_current_bytes();
-  while (g_world.tracks) {
-    Track* t = g_world.tracks;
-    g_world.tracks = t->next;
-    free_track(t);
-  }
-  return before - mem_current_bytes();
-}
+int64_t world_free_tracks() { return mem_free_list(g_world.tracks, free_track); }
 
-int64_t world_free_groups() {
-  int64_t before = mem_current_bytes();
-  while (g_world.groups) {
-    Group* g = g_world.groups;
-    g_world.groups = g->next;
-    free_group(g);
-  }
-  return before - mem_current_bytes();
-}
+int64_t world_free_groups() { return mem_free_list(g_world.groups, free_group); }

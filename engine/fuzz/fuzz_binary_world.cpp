@@ -13,57 +13,35 @@
 #include "core/report.h"
 #include "core/world_state.h"
 #include "fuzz/binary_sample_world.h"
+#include "fuzz/fuzz_engine_start.h"
 #include "kavrel_api.h"
 #include "kplatform/clock.h"
 #include "kplatform/paths.h"
 #include "worldfiles/binary_world.h"
 
-namespace {
-
-void start_once() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  setenv("KAVREL_HEADLESS", "1", 1);
-  kp::clock_use_simulated(1000);
-  // Log files and anything else the engine writes go to a private folder.
-  std::string dir = kp::make_temp_dir("kavrel-fuzz-");
-  if (!dir.empty() && chdir(dir.c_str()) != 0) std::abort();
-  engine_lazy_start();
-  engine_set_reporting(0);
-}
-
-// A fresh world of the mode, as a load makes it.
-void fresh_world(int editor) {
-  engine_close(0);
-  engine_reset_world_state(editor);
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  start_once();
+  fuzz_start_engine_once();
   for (int editor : {0, EDITOR_MODE}) {
-    fresh_world(editor);
+    fuzz_fresh_world(editor);
     if (bfl_read_world_from_memory(data, size, "fuzz.kavrel", nullptr) == 0) {
       g_engine.world_loaded = 1;
       std::vector<uint8_t> again;
       bfl_write_world_to_memory("fuzz.kavrel", nullptr, 0, &again);
     }
   }
-  fresh_world(0);
+  fuzz_fresh_world(0);
   return 0;
 }
 
 extern "C" void KavrelFuzzSeeds(void (*add)(const uint8_t* data, size_t size)) {
-  start_once();
+  fuzz_start_engine_once();
   for (int editor : {0, EDITOR_MODE}) {
     if (Kavrel_engine_load_world(nullptr, "", "", editor) != 0) continue;
     if (!binary_sample::build(editor != 0)) continue;
     std::vector<uint8_t> file;
     if (bfl_write_world_to_memory("sample.kavrel", nullptr, 0, &file) == 0) add(file.data(), file.size());
   }
-  fresh_world(0);
+  fuzz_fresh_world(0);
 }
 
 // libFuzzer: an empty corpus folder named on the command line is filled with the seeds first,

@@ -14,6 +14,7 @@
 #include "core/report.h"
 #include "core/world_state.h"
 #include "fuzz/binary_sample_world.h"
+#include "fuzz/fuzz_engine_start.h"
 #include "kavrel_api.h"
 #include "kplatform/clock.h"
 #include "kplatform/paths.h"
@@ -77,23 +78,9 @@ END_MODULE: car
 END_DESIGN:
 )WLD";
 
-void start_once() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  setenv("KAVREL_HEADLESS", "1", 1);
-  kp::clock_use_simulated(1000);
-  // Log files and anything else the engine writes go to a private folder.
-  std::string dir = kp::make_temp_dir("kavrel-fuzz-");
-  if (!dir.empty() && chdir(dir.c_str()) != 0) std::abort();
-  engine_lazy_start();
-  engine_set_reporting(0);
-}
-
 // A fresh world of the mode, as a load makes it, that loads no bitmap.
 void fresh_world(int editor) {
-  engine_close(0);
-  engine_reset_world_state(editor);
+  fuzz_fresh_world(editor);
   g_world.settings.dont_load_bitmaps = 1;
 }
 
@@ -108,7 +95,7 @@ bool read_and_digest(const std::string& text, int editor) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  start_once();
+  fuzz_start_engine_once();
   const std::string text(reinterpret_cast<const char*>(data), size);
   read_and_digest(text, 0);
   if (read_and_digest(text, EDITOR_MODE)) {
@@ -126,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 extern "C" void KavrelFuzzSeeds(void (*add)(const uint8_t* data, size_t size)) {
-  start_once();
+  fuzz_start_engine_once();
   add(reinterpret_cast<const uint8_t*>(kSeedDesign), sizeof kSeedDesign - 1);
   // The binary sample world (patches, fragments, every optional polygon field) as text.
   if (Kavrel_engine_load_world(nullptr, "", "", EDITOR_MODE) == 0 && binary_sample::build(true)) {

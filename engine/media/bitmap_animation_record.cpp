@@ -113,12 +113,4 @@ void animation_free(BitmapAnimation* a) {
   mem_free(a);
 }
 
-int64_t animation_free_all() {
-  int64_t before = mem_current_bytes();
-  while (g_world.bitmap_animations) {
-    BitmapAnimation* a = g_world.bitmap_animations;
-    g_world.bitmap_animations = a->next;
-    animation_free(a);
-  }
-  return before - mem_current_bytes();
-}
+int64_t animation_free_all() { return mem_free_list(g_world.bitmap_animations, animation_free); }

@@ -107,13 +107,9 @@ int sound_kind_from_word(const char* word) {
 }
 
 int64_t sound_free_all() {
-  int64_t before = mem_current_bytes();
-  while (g_sounds) {
-    SoundRecord* s = g_sounds;
-    g_sounds = s->next;
+  return mem_free_list(g_sounds, [](SoundRecord* s) {
     mem_free(s->path);
     mem_free(s->entity_name);
     mem_free(s);
-  }
-  return before - mem_current_bytes();
+  });
 }

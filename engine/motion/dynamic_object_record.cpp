@@ -81,11 +81,7 @@ int64_t dynamic_free_all() {
   int64_t before = mem_current_bytes();
   if (g_world.dynamic_objects)
     world_for_each_polygon([](Polygon* p) { p->dynamic_object = nullptr; });
-  while (g_world.dynamic_objects) {
-    DynamicObject* o = g_world.dynamic_objects;
-    g_world.dynamic_objects = o->next;
-    dynamic_free(o);
-  }
+  mem_free_list(g_world.dynamic_objects, dynamic_free);
   g_world.player_object = nullptr;
   return before - mem_current_bytes();
 }

@@ -69,12 +69,4 @@ void background_free(Background* b) {
   mem_free(b);
 }
 
-int64_t background_free_all() {
-  int64_t before = mem_current_bytes();
-  while (g_world.backgrounds) {
-    Background* b = g_world.backgrounds;
-    g_world.backgrounds = b->next;
-    background_free(b);
-  }
-  return before - mem_current_bytes();
-}
+int64_t background_free_all() { return mem_free_list(g_world.backgrounds, background_free); }

@@ -55,12 +55,4 @@ void light_free(Light* l) {
   mem_free(l);
 }
 
-int64_t light_free_all() {
-  int64_t before = mem_current_bytes();
-  while (g_world.lights) {
-    Light* l = g_world.lights;
-    g_world.lights = l->next;
-    light_free(l);
-  }
-  return before - mem_current_bytes();
-}
+int64_t light_free_all() { return mem_free_list(g_world.lights, light_free); }

@@ -109,6 +109,24 @@ Camera* current_camera_or_report(const char* fn) {
   return c;
 }
 
+// The edge p1-p2 clipped to the current camera's frustum (in a, b) and the clip result, or
+// -1 after a report (no world, no camera, or a NULL point or output: outputs_given false).
+int clip_edge_to_current_camera(const char* fn, const double p1[3], const double p2[3], bool outputs_given,
+                                double a[3], double b[3], Camera** camera) {
+  if (!require_world_loaded(fn)) return -1;
+  Camera* c = current_camera_or_report(fn);
+  if (!c) return -1;
+  if (!p1 || !p2 || !outputs_given) {
+    engine_report_errorf("%s: got a NULL pointer\n", fn);
+    return -1;
+  }
+  vector_copy(p1, a);
+  vector_copy(p2, b);
+  camera_update(c);
+  if (camera) *camera = c;
+  return clip_segment_to_planes(c->world_planes, CAMERA_PLANE_COUNT, a, b);
+}
+
 }  // namespace
 
 void screen_set_window_size(int width, int height) {
@@ -268,38 +286,19 @@ KAVREL_API int Kavrel_engine_3D_point_to_2D(const double point[3], int* x, int* 
 }
 
 KAVREL_API int Kavrel_engine_clip_edge(const double p1[3], const double p2[3], double out1[3], double out2[3]) {
-  const char* fn = "Kavrel_engine_clip_edge";
-  if (!require_world_loaded(fn)) return -1;
-  Camera* c = current_camera_or_report(fn);
-  if (!c) return -1;
-  if (!p1 || !p2 || !out1 || !out2) {
-    engine_report_errorf("%s: got a NULL pointer\n", fn);
-    return -1;
-  }
   double a[3], b[3];
-  vector_copy(p1, a);
-  vector_copy(p2, b);
-  camera_update(c);
-  int result = clip_segment_to_planes(c->world_planes, CAMERA_PLANE_COUNT, a, b);
+  int result = clip_edge_to_current_camera("Kavrel_engine_clip_edge", p1, p2, out1 && out2, a, b, nullptr);
+  if (result == -1) return -1;
   vector_copy(a, out1);
   vector_copy(b, out2);
   return result;
 }
 
 KAVREL_API int Kavrel_engine_3D_edge_to_2D(const double p1[3], const double p2[3], int point1[2], int point2[2]) {
-  const char* fn = "Kavrel_engine_3D_edge_to_2D";
-  if (!require_world_loaded(fn)) return -1;
-  Camera* c = current_camera_or_report(fn);
-  if (!c) return -1;
-  if (!p1 || !p2 || !point1 || !point2) {
-    engine_report_errorf("%s: got a NULL pointer\n", fn);
-    return -1;
-  }
   double a[3], b[3];
-  vector_copy(p1, a);
-  vector_copy(p2, b);
-  camera_update(c);
-  int result = clip_segment_to_planes(c->world_planes, CAMERA_PLANE_COUNT, a, b);
+  Camera* c = nullptr;
+  int result = clip_edge_to_current_camera("Kavrel_engine_3D_edge_to_2D", p1, p2, point1 && point2, a, b, &c);
+  if (result == -1) return -1;
   if (result == CLIP_NOTHING_LEFT) {
     point1[0] = point1[1] = 0;
     point2[0] = point2[1] = 1000;

@@ -21,14 +21,6 @@ namespace {
 
 constexpr const char* kFn = "Kavrel_engine_save";
 
-// The directory part of a file name ("" for a bare name: the current directory).
-std::string directory_part(const std::string& path) {
-  std::string base = kp::path_base_name(path);
-  std::string dir = path.substr(0, path.size() - base.size());
-  while (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
-  return dir;
-}
-
 }  // namespace
 
 extern "C" KAVREL_API int Kavrel_engine_save(const char* file_name, KAVREL_HANDLE group, int save_flags) {
@@ -54,7 +46,7 @@ extern "C" KAVREL_API int Kavrel_engine_save(const char* file_name, KAVREL_HANDL
     return -1;
   }
   // The folder must take a new file; nothing is created or truncated to find out.
-  std::string dir = directory_part(file_name);
+  std::string dir = kp::path_directory(file_name);
   if (!kp::dir_writable(dir.empty() ? "." : dir)) {
     std::string text = std::string("Path for file   ") + file_name + "\ndoes not exist !";
     engine_message_box(nullptr, text.c_str());

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <new>
 
+#include "files_internal.h"
+
 namespace kp {
 namespace {
 
@@ -46,19 +48,6 @@ struct Channel {
     return uint8_t((c * 255 + max / 2) / max);
   }
 };
-
-bool write_bytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return fail(error, "cannot create " + path);
-  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = (std::fflush(f) == 0) && ok;
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok) {
-    std::remove(path.c_str());
-    return fail(error, "cannot write " + path);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -264,7 +253,7 @@ bool bmp_encode(const Image& image, std::vector<uint8_t>* out, std::string* erro
 bool bmp_write(const std::string& path, const Image& image, std::string* error) {
   std::vector<uint8_t> bytes;
   if (!bmp_encode(image, &bytes, error)) return false;
-  return write_bytes(path, bytes, error);
+  return detail::write_picture_file(path, bytes, error);
 }
 
 }  // namespace kp

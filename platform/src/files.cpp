@@ -136,6 +136,23 @@ mode_t default_file_mode() {
 
 namespace detail {
 
+bool write_picture_file(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+  auto fail = [&](const char* what) {
+    if (error) *error = what + path;
+    return false;
+  };
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return fail("cannot create ");
+  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = (std::fflush(f) == 0) && ok;
+  ok = (std::fclose(f) == 0) && ok;
+  if (!ok) {
+    std::remove(path.c_str());
+    return fail("cannot write ");
+  }
+  return true;
+}
+
 bool write_native_atomic(const std::string& path, const void* data, size_t size) {
   if (!data && size > 0) return false;
   return replace_via_temp(path, default_file_mode(), true, [&](int fd, int64_t* written) {

@@ -10,25 +10,14 @@
 #include <fstream>
 #include <new>
 
+#include "files_internal.h"
+
 namespace kp {
 namespace {
 
 bool fail(std::string* error, const std::string& why) {
   if (error) *error = why;
   return false;
-}
-
-bool write_bytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return fail(error, "cannot create " + path);
-  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = (std::fflush(f) == 0) && ok;
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok) {
-    std::remove(path.c_str());
-    return fail(error, "cannot write " + path);
-  }
-  return true;
 }
 
 }  // namespace
@@ -92,13 +81,13 @@ bool png_encode(const Surface& surface, std::vector<uint8_t>* out, std::string* 
 bool png_write(const std::string& path, const Image& image, std::string* error) {
   std::vector<uint8_t> bytes;
   if (!png_encode(image, &bytes, error)) return false;
-  return write_bytes(path, bytes, error);
+  return detail::write_picture_file(path, bytes, error);
 }
 
 bool png_write(const std::string& path, const Surface& surface, std::string* error) {
   std::vector<uint8_t> bytes;
   if (!png_encode(surface, &bytes, error)) return false;
-  return write_bytes(path, bytes, error);
+  return detail::write_picture_file(path, bytes, error);
 }
 
 bool png_decode(const uint8_t* data, size_t size, Image* out, std::string* error) {
