@@ -12,7 +12,7 @@
 #include "kavrel_api.h"
 #include "kplatform/files.h"
 #include "kplatform/paths.h"
-#include "render/jpeg.h"
+#include "render/bitmaps/jpeg.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "core/world_state.h"
 #include "kavrel_api.h"
 #include "kplatform/paths.h"
-#include "worldfiles/bsp_build.h"
+#include "core/bsp_build.h"
 #include "worldfiles/digest.h"
 
 namespace {
@@ -145,7 +145,7 @@ int count_polygons() {
 void load_world(int polygons, bool scattered, const std::string& path) {
   if (Kavrel_engine_load_world(nullptr, "", "", VIEWER_MODE | DONT_LOAD_BITMAPS) != 0) std::abort();
   generate_world(polygons, scattered);
-  digest_set_world_path(path.c_str());
+  world_set_file_path(path.c_str());
 }
 
 void report(benchmark::State& state, int before) {

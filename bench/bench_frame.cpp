@@ -40,11 +40,11 @@
 #include "frame_world.h"
 #include "kplatform/png.h"
 #include "kplatform/present.h"
-#include "render/background_draw.h"
-#include "render/draw_world.h"
-#include "render/pipeline_settings.h"
-#include "render/raster.h"
-#include "render/render_manager_draw_buffer.h"
+#include "render/pipeline/background_draw.h"
+#include "render/pipeline/draw_world.h"
+#include "render/pipeline/pipeline_settings.h"
+#include "render/raster/raster.h"
+#include "render/pipeline/render_manager_draw_buffer.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "render/raster.h"
+#include "render/raster/raster.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/dictionary.h"
@@ -199,3 +200,11 @@ void free_track(Track* t) {
 int64_t world_free_tracks() { return mem_free_list(g_world.tracks, free_track); }
 
 int64_t world_free_groups() { return mem_free_list(g_world.groups, free_group); }
+
+namespace {
+std::string g_world_file_path;
+}
+
+void world_set_file_path(const char* path) { g_world_file_path = path ? path : ""; }
+const char* world_file_path() { return g_world_file_path.c_str(); }
+void world_forget_file_path() { g_world_file_path.clear(); }

@@ -202,6 +202,8 @@ extern WorldState g_world;
 
 // Records. Allocation failures report the routine's name and give NULL.
 BspNode* init_bsp_node();
+// Whether a module's tree has been built (a fresh root holds every polygon unsorted).
+inline bool bsp_tree_is_built(const BspNode* root) { return root && root->plane[3] != FLOAT_MAX_AS_DOUBLE; }
 Module* init_module(const char* name);        // not linked into the modules list
 StaticObject* init_object(const char* module_name);
 void free_point_list(Point* head);
@@ -216,6 +218,13 @@ void free_track(Track* t);                     // points and name; not unlinked
 // The empty world of a load without a file: one module "MAIN" with an empty BSP root,
 // put at the head of the modules list. Returns 0, or -1 with a report led by `caller`.
 int world_create_empty(const char* caller);
+// The world file of the load in progress: the partition file and the speed database are
+// named after it. read_world_design1 sets it for every format; an empty world has none.
+// Taken by the next digestion or tree build, so a later load never sees a stale one.
+void world_set_file_path(const char* path);
+const char* world_file_path();  // "" when none
+void world_forget_file_path();
+
 // The first module named "MAIN" (without case), or NULL.
 Module* world_find_main_module();
 

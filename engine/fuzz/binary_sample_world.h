@@ -17,13 +17,13 @@
 #include "core/track.h"
 #include "core/world_state.h"
 #include "kavrel_api.h"
-#include "media/bitmap_animation_record.h"
-#include "motion/dynamic_object_record.h"
-#include "render/background_record.h"
-#include "render/camera_list.h"
-#include "render/general_settings_record.h"
-#include "render/light_record.h"
-#include "render/palette.h"
+#include "core/bitmap_animation_record.h"
+#include "core/dynamic_object_record.h"
+#include "core/background_record.h"
+#include "render/cameras/camera_list.h"
+#include "render/pipeline/general_settings_record.h"
+#include "core/light_record.h"
+#include "render/bitmaps/palette.h"
 
 namespace binary_sample {
 

@@ -6,8 +6,8 @@
 
 #include "core/report.h"
 #include "kplatform/bmp.h"
-#include "render/bitmap_convert.h"
-#include "render/jbm_resize.h"
+#include "render/bitmaps/bitmap_convert.h"
+#include "render/bitmaps/jbm_resize.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine_set_reporting(0);

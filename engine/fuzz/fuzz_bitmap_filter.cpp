@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/report.h"
-#include "render/filter.h"
+#include "render/bitmaps/filter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine_set_reporting(0);

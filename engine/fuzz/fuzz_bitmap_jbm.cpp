@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/report.h"
-#include "render/jbm.h"
+#include "render/bitmaps/jbm.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine_set_reporting(0);

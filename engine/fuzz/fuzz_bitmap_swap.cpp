@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/report.h"
-#include "render/jbm_resize.h"
-#include "render/swap.h"
+#include "render/bitmaps/jbm_resize.h"
+#include "render/bitmaps/swap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine_set_reporting(0);

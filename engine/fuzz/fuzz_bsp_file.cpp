@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "worldfiles/bsp_file.h"
+#include "core/bsp_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BspFingerprint fingerprint;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "worldfiles/speed_database_file.h"
+#include "render/visibility/speed_database_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SpeedDatabase db;

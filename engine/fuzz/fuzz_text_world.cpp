@@ -19,7 +19,7 @@
 #include "kplatform/clock.h"
 #include "kplatform/paths.h"
 #include "media/sound_record.h"
-#include "render/camera_list.h"
+#include "render/cameras/camera_list.h"
 #include "worldfiles/read_world.h"
 #include "worldfiles/text_world_reader.h"
 #include "worldfiles/text_world_writer.h"

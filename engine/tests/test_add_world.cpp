@@ -8,9 +8,9 @@
 
 #include "core/group.h"
 #include "core/polygon_lists.h"
-#include "render/camera_list.h"
-#include "render/light_record.h"
-#include "render/palette.h"
+#include "render/cameras/camera_list.h"
+#include "core/light_record.h"
+#include "render/bitmaps/palette.h"
 #include "test_text_fixture.h"
 
 namespace {

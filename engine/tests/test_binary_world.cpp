@@ -14,7 +14,7 @@
 #include "core/memory.h"
 #include "frame_fixture.h"
 #include "kplatform/bmp.h"
-#include "render/bitmap.h"
+#include "render/bitmaps/bitmap.h"
 #include "fuzz/binary_sample_world.h"
 #include "worldfiles/binary_bytes.h"
 #include "worldfiles/binary_format.h"

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "render/bitmap_convert.h"
-#include "render/bitmap_reduce.h"
-#include "render/swap.h"
+#include "render/bitmaps/bitmap_convert.h"
+#include "render/bitmaps/bitmap_reduce.h"
+#include "render/bitmaps/swap.h"
 #include "test_bitmap_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "frame_fixture.h"
 #include "kplatform/bmp.h"
 #include "kplatform/files.h"
-#include "render/bitmap.h"
+#include "render/bitmaps/bitmap.h"
 
 class BitmapTest : public FrameTest {
  protected:

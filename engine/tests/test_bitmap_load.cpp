@@ -8,10 +8,10 @@
 #include <cstdio>
 
 #include "kplatform/paths.h"
-#include "render/bitmap_convert.h"
-#include "render/filter.h"
-#include "render/jpeg.h"
-#include "render/swap.h"
+#include "render/bitmaps/bitmap_convert.h"
+#include "render/bitmaps/filter.h"
+#include "render/bitmaps/jpeg.h"
+#include "render/bitmaps/swap.h"
 #include "test_bitmap_fixture.h"
 
 namespace {

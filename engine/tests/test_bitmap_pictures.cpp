@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "kplatform/dc.h"
-#include "render/bitmap_pictures.h"
-#include "render/pixel_format.h"
+#include "render/bitmaps/bitmap_pictures.h"
+#include "render/bitmaps/pixel_format.h"
 #include "test_bitmap_fixture.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // reported once, and unloading never leaves a polygon pointing at a freed bitmap.
 #include <gtest/gtest.h>
 
-#include "media/bitmap_animation_record.h"
-#include "render/background_record.h"
-#include "render/bitmap_world.h"
+#include "core/bitmap_animation_record.h"
+#include "core/background_record.h"
+#include "render/bitmaps/bitmap_world.h"
 #include "support/world_fixture.h"
 #include "test_bitmap_fixture.h"
 

@@ -21,9 +21,9 @@
 #include "core/polygon_lists.h"
 #include "kplatform/files.h"
 #include "support/world_fixture.h"
-#include "worldfiles/bsp_build.h"
-#include "worldfiles/bsp_file.h"
-#include "worldfiles/bsp_split.h"
+#include "core/bsp_build.h"
+#include "core/bsp_file.h"
+#include "core/bsp_split.h"
 #include "worldfiles/digest.h"
 
 namespace {
@@ -116,10 +116,10 @@ class BspTest : public WorldTest {
     world_fixture::WorldBuilder builder(VIEWER_MODE);
     ASSERT_TRUE(builder.loaded());
     path_ = dir_ + "/" + name;
-    digest_set_world_path(path_.c_str());
+    world_set_file_path(path_.c_str());
   }
   int build() {
-    digest_set_world_path(path_.c_str());
+    world_set_file_path(path_.c_str());
     return build_modules_bsp_trees(g_world.modules, g_world.main_module);
   }
   std::string bsp_path() const { return bsp_partition_file_path(path_); }
@@ -388,7 +388,7 @@ TEST_F(BspTest, EmptyWorldAndNoWorldFileWriteNothing) {
   ASSERT_EQ(build(), 0);
   EXPECT_FALSE(std::filesystem::exists(bsp_path()));
   fill_random_world(3, 10);
-  digest_forget_world_path();
+  world_forget_file_path();
   ASSERT_EQ(build_modules_bsp_trees(g_world.modules, g_world.main_module), 0);
   EXPECT_FALSE(std::filesystem::exists(bsp_path()));
   EXPECT_FALSE(bsp_last_build_report().file_written);

@@ -9,10 +9,10 @@
 
 #include "core/math.h"
 #include "core/memory.h"
-#include "render/camera.h"
-#include "render/camera_list.h"
-#include "render/projection.h"
-#include "render/screen_conversion.h"
+#include "render/cameras/camera.h"
+#include "render/cameras/camera_list.h"
+#include "render/cameras/projection.h"
+#include "render/cameras/screen_conversion.h"
 #include "support/world_fixture.h"
 
 namespace {

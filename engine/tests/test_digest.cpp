@@ -11,9 +11,9 @@
 #include "core/module.h"
 #include "core/polygon_lists.h"
 #include "core/track.h"
-#include "motion/dynamic_object_record.h"
+#include "core/dynamic_object_record.h"
 #include "support/world_fixture.h"
-#include "worldfiles/bsp_build.h"
+#include "core/bsp_build.h"
 #include "worldfiles/digest.h"
 #include "worldfiles/read_world.h"
 

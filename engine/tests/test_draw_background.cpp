@@ -2,7 +2,7 @@
 // stands, its shading rows, the bitmaps a background cycles through, and backgrounds made
 // through the interface.
 #include "kplatform/bmp.h"
-#include "render/background_draw.h"
+#include "render/pipeline/background_draw.h"
 #include "test_draw_scene.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "core/polygon_patches.h"
 #include "kplatform/png.h"
-#include "render/background_draw.h"
+#include "render/pipeline/background_draw.h"
 #include "test_draw_scene.h"
 
 namespace {

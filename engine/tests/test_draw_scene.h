@@ -16,13 +16,13 @@
 #include "frame_fixture.h"
 #include "kplatform/present.h"
 #include "kplatform/window.h"
-#include "motion/dynamic_object_record.h"
-#include "render/bitmap.h"
-#include "render/camera.h"
-#include "render/general_settings_record.h"
-#include "render/palette.h"
-#include "render/pixel_format.h"
-#include "worldfiles/bsp_build.h"
+#include "core/dynamic_object_record.h"
+#include "render/bitmaps/bitmap.h"
+#include "render/cameras/camera.h"
+#include "render/pipeline/general_settings_record.h"
+#include "render/bitmaps/palette.h"
+#include "render/bitmaps/pixel_format.h"
+#include "core/bsp_build.h"
 
 // A square facing the camera (normal -x) at depth x, centred at (x, cy, cz), side 2 * half,
 // in module m (NULL: MAIN), with bitmap coordinates 0..repeat across it.

@@ -7,7 +7,7 @@
 
 #include "core/group.h"
 #include "core/polygon_patches.h"
-#include "render/pipeline_settings.h"
+#include "render/pipeline/pipeline_settings.h"
 #include "test_draw_scene.h"
 
 namespace {

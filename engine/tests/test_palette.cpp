@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "frame_fixture.h"
-#include "render/palette.h"
-#include "render/pixel_format.h"
+#include "render/bitmaps/palette.h"
+#include "render/bitmaps/pixel_format.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/raster.h"
+#include "render/raster/raster.h"
 
 constexpr uint16_t SCENE_BORDER = 0xBEEF;
 constexpr uint16_t SCENE_BACKGROUND = 0x1234;

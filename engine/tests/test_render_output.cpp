@@ -7,9 +7,9 @@
 #include "kplatform/bmp.h"
 #include "kplatform/dc.h"
 #include "kplatform/input.h"
-#include "render/frame_output.h"
-#include "render/render_manager.h"
-#include "render/render_manager_draw_buffer.h"
+#include "render/pipeline/frame_output.h"
+#include "render/pipeline/render_manager.h"
+#include "render/pipeline/render_manager_draw_buffer.h"
 #include "test_draw_scene.h"
 
 namespace {

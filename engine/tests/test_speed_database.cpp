@@ -12,8 +12,8 @@
 #include "core/world_state.h"
 #include "kplatform/present.h"
 #include "kplatform/window.h"
-#include "render/pvs_database.h"
-#include "render/pvs_numbering.h"
+#include "render/visibility/pvs_database.h"
+#include "render/visibility/pvs_numbering.h"
 #include "support/world_fixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "kavrel_api.h"
 #include "kplatform/bmp.h"
 #include "media/sound_record.h"
-#include "render/bitmap.h"
+#include "render/bitmaps/bitmap.h"
 
 // Every record kind. Numbers are exact in 32-bit floats, so a binary file holds them as they
 // are; every polygon's smallest bitmap coordinate already lies in [0, 1), and its vertex

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "worldfiles/text_lexer.h"
-#include "worldfiles/text_numbers.h"
+#include "core/text_numbers.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "core/polygon_lists.h"
 #include "media/sound_record.h"
-#include "render/general_settings_record.h"
-#include "render/palette.h"
+#include "render/pipeline/general_settings_record.h"
+#include "render/bitmaps/palette.h"
 #include "test_text_fixture.h"
 #include "worldfiles/text_world_reader.h"
 

@@ -24,20 +24,20 @@
 #include "core/world_state.h"
 #include "kavrel_api.h"
 #include "kplatform/files.h"
-#include "media/bitmap_animation_record.h"
-#include "motion/dynamic_object_record.h"
-#include "render/background_record.h"
-#include "render/camera_list.h"
-#include "render/general_settings_record.h"
-#include "render/light_record.h"
-#include "render/palette.h"
-#include "render/pvs_database.h"
+#include "core/bitmap_animation_record.h"
+#include "core/dynamic_object_record.h"
+#include "core/background_record.h"
+#include "render/cameras/camera_list.h"
+#include "render/pipeline/general_settings_record.h"
+#include "core/light_record.h"
+#include "render/bitmaps/palette.h"
+#include "render/visibility/pvs_database.h"
 #include "worldfiles/binary_bytes.h"
 #include "worldfiles/binary_format.h"
 #include "worldfiles/binary_world.h"
-#include "worldfiles/bsp_build.h"
+#include "core/bsp_build.h"
 #include "worldfiles/digest.h"
-#include "render/bitmap_world.h"
+#include "render/bitmaps/bitmap_world.h"
 
 namespace {
 
@@ -1172,7 +1172,7 @@ int BinaryReader::read(Group** top_group) {
   world_rebuild_all_polygons();
   world_compute_bounding_boxes();
   // The speed database, now that the main tree is built or restored.
-  if (!g_engine.editor_mode) pvs_load_pvs_database(digest_world_path());
+  if (!g_engine.editor_mode) pvs_load_pvs_database(world_file_path());
   return 0;
 }
 
@@ -1181,7 +1181,7 @@ int BinaryReader::read(Group** top_group) {
 int bfl_read_world_from_memory(const uint8_t* data, size_t size, const char* name, Group** top_group) {
   BinaryReader reader(data, size, name);
   int result = reader.read(top_group);
-  digest_forget_world_path();  // the partition file of this world is done with
+  world_forget_file_path();  // the partition file of this world is done with
   return result;
 }
 

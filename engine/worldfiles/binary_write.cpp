@@ -24,19 +24,19 @@
 #include "kavrel_api.h"
 #include "kplatform/files.h"
 #include "kplatform/paths.h"
-#include "media/bitmap_animation_record.h"
-#include "motion/dynamic_object_record.h"
-#include "render/background_record.h"
-#include "render/camera_list.h"
-#include "render/general_settings_record.h"
-#include "render/light_record.h"
-#include "render/palette.h"
-#include "render/pixel_format.h"
+#include "core/bitmap_animation_record.h"
+#include "core/dynamic_object_record.h"
+#include "core/background_record.h"
+#include "render/cameras/camera_list.h"
+#include "render/pipeline/general_settings_record.h"
+#include "core/light_record.h"
+#include "render/bitmaps/palette.h"
+#include "render/bitmaps/pixel_format.h"
 #include "worldfiles/binary_bytes.h"
 #include "worldfiles/binary_format.h"
 #include "worldfiles/binary_world.h"
 #include "worldfiles/bitmap_export.h"
-#include "worldfiles/bsp_build.h"
+#include "core/bsp_build.h"
 #include "worldfiles/digest.h"
 
 namespace {
@@ -505,12 +505,12 @@ bool BinaryWriter::build_tree() {
     }
 
   // No partition file is read or written for a save, and the build's reports stay quiet.
-  std::string world_path = digest_world_path();
-  digest_forget_world_path();
+  std::string world_path = world_file_path();
+  world_forget_file_path();
   int reporting = engine_set_reporting(0);
   build_modules_bsp_trees(tree_module_, tree_module_);
   engine_set_reporting(reporting);
-  if (!world_path.empty()) digest_set_world_path(world_path.c_str());
+  if (!world_path.empty()) world_set_file_path(world_path.c_str());
 
   // Each piece gets its polygon's reference point back; the first piece stands for the
   // polygon (a light on it lights that piece in the file).

@@ -9,7 +9,7 @@
 #include "kavrel_api.h"
 #include "kplatform/files.h"
 #include "kplatform/paths.h"
-#include "render/bitmap.h"
+#include "render/bitmaps/bitmap.h"
 
 namespace {
 

@@ -14,19 +14,18 @@
 #include "core/profiler.h"
 #include "core/report.h"
 #include "kavrel_api.h"
-#include "media/bitmap_animation_record.h"
-#include "motion/dynamic_object_record.h"
-#include "render/bitmap_world.h"
-#include "render/camera_list.h"
-#include "render/light_record.h"
-#include "render/pvs_database.h"
-#include "worldfiles/bsp_build.h"
+#include "core/bitmap_animation_record.h"
+#include "core/dynamic_object_record.h"
+#include "render/bitmaps/bitmap_world.h"
+#include "render/cameras/camera_list.h"
+#include "core/light_record.h"
+#include "render/visibility/pvs_database.h"
+#include "core/bsp_build.h"
 #include "worldfiles/digest.h"
 #include "worldfiles/read_world.h"
 
 namespace {
 
-std::string g_world_path;
 
 int count_module_polygons(const WorldState* w) {
   int count = 0;
@@ -168,20 +167,17 @@ int digest(const char* bitmaps_directory, WorldState* w, int immerse_flag) {
   // 14. Cameras, boxes and the speed database.
   camera_finish_world_cameras();
   world_compute_bounding_boxes();
-  if (!g_engine.editor_mode) pvs_load_pvs_database(g_world_path.c_str());
+  if (!g_engine.editor_mode) pvs_load_pvs_database(world_file_path());
   return 0;
 }
 
 }  // namespace
 
-void digest_set_world_path(const char* path) { g_world_path = path ? path : ""; }
-const char* digest_world_path() { return g_world_path.c_str(); }
-void digest_forget_world_path() { g_world_path.clear(); }
 
 int engine_digest_worlds(const char* bitmaps_directory, WorldState* world, int immerse_flag) {
   if (!world) return -1;
   int result = digest(bitmaps_directory, world, immerse_flag);
-  digest_forget_world_path();
+  world_forget_file_path();
   return result;
 }
 

@@ -28,12 +28,6 @@ struct DynamicPlacement {
 };
 using DynamicPlacements = std::unordered_map<const DynamicObject*, DynamicPlacement>;
 
-// The world file of the load in progress: the partition file and the speed database are
-// named after it. read_world_design1 sets it for every format; an empty world has none.
-// Taken by the next digestion or tree build, so a later load never sees a stale one.
-void digest_set_world_path(const char* path);
-const char* digest_world_path();  // "" when none
-void digest_forget_world_path();
 
 // Step 2: every static and dynamic object finds its module (by name, with case); the
 // nesting of modules through their objects may be at most 1000 deep. 0 or -1 (reported).

@@ -17,8 +17,8 @@
 #include "core/polygon.h"
 #include "core/polygon_lists.h"
 #include "core/report.h"
-#include "motion/dynamic_object_record.h"
-#include "render/camera.h"
+#include "core/dynamic_object_record.h"
+#include "render/cameras/camera.h"
 #include "worldfiles/digest.h"
 
 int digest_describe_dynamic_group(Group* g, const DynamicObject* d) {

@@ -18,8 +18,8 @@
 #include "core/memory.h"
 #include "core/report.h"
 #include "kavrel_api.h"
-#include "motion/dynamic_object_record.h"
-#include "render/camera_list.h"
+#include "core/dynamic_object_record.h"
+#include "render/cameras/camera_list.h"
 #include "worldfiles/digest.h"
 
 namespace {

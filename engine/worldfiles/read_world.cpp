@@ -50,7 +50,7 @@ int read_world_design1(const char* file_name, const char* world_directory, int* 
     return -1;
   }
   std::string path = kp::path_join(world_directory ? world_directory : "", file_name);
-  digest_set_world_path(path.c_str());  // the partition and speed files are named after it
+  world_set_file_path(path.c_str());  // the partition and speed files are named after it
   if (e->reader(path.c_str()) != 0) return -1;
   if (digests_itself) *digests_itself = e->digests_itself;
   return 0;

@@ -14,7 +14,7 @@
 #include "kplatform/paths.h"
 #include "kplatform/random.h"
 #include "worldfiles/digest.h"
-#include "worldfiles/text_numbers.h"
+#include "core/text_numbers.h"
 #include "worldfiles/text_read_context.h"
 #include "worldfiles/text_world_reader.h"
 

@@ -12,8 +12,8 @@
 #include "core/report.h"
 #include "core/unique_names.h"
 #include "kavrel_api.h"
-#include "motion/dynamic_object_record.h"
-#include "worldfiles/text_numbers.h"
+#include "core/dynamic_object_record.h"
+#include "core/text_numbers.h"
 #include "worldfiles/text_read_context.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "core/report.h"
 #include "kavrel_api.h"
 #include "kplatform/random.h"
-#include "worldfiles/bsp_split.h"
-#include "worldfiles/text_numbers.h"
+#include "core/bsp_split.h"
+#include "core/text_numbers.h"
 #include "worldfiles/text_read_context.h"
 #include "worldfiles/text_vocabulary.h"
 

@@ -1,8 +1,8 @@
 // Word tables of the text world format.
 #include "worldfiles/text_vocabulary.h"
 
-#include "media/bitmap_animation_record.h"
-#include "render/light_record.h"
+#include "core/bitmap_animation_record.h"
+#include "core/light_record.h"
 
 namespace {
 

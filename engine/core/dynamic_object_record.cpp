@@ -1,0 +1,87 @@
+// Dynamic object records: creation with the defaults, the objects list, placement matrices
+// and freeing.
+#include "core/dynamic_object_record.h"
+
+#include "core/handles.h"
+#include "core/math.h"
+#include "core/memory.h"
+#include "core/polygon_lists.h"
+#include "core/report.h"
+#include "kavrel_api.h"
+
+int dynamic_replace_text(char** slot, const char* value) {
+  char* copy = nullptr;
+  if (value && !(copy = mem_strdup(value))) return -1;
+  mem_free(*slot);
+  *slot = copy;
+  return 0;
+}
+
+DynamicObject* init_dynamic(const char* name) {
+  auto* o = static_cast<DynamicObject*>(mem_alloc(sizeof(DynamicObject)));
+  if (!o) {
+    engine_report_error("init_dynamic: failed to alloc mem\n");
+    return nullptr;
+  }
+  const char* n = name ? name : "No_name";
+  o->name = mem_strdup(n);
+  o->module_name = mem_strdup(n);
+  o->track_name = mem_strdup("NO_TRACK");
+  o->chase_type_name = mem_strdup("NO_CHASE");
+  if (!o->name || !o->module_name || !o->track_name || !o->chase_type_name) {
+    engine_report_error("init_dynamic: failed to alloc mem\n");
+    dynamic_free(o);
+    return nullptr;
+  }
+  o->tag = ENTITY_TYPE_OBJECT;
+  o->control = CONTROL_PLAYER;
+  o->next_point_on_track = 1;
+  matrix_identity(o->total_move_matrix);
+  matrix_identity(o->scaled_matrix);
+  o->scale[0] = o->scale[1] = o->scale[2] = 1.0;
+  o->time_based = 1;
+  o->chase_softness = 0.4;
+  o->chase_type = NO_CHASE;
+  o->max_speed = FLOAT_MAX_AS_DOUBLE;
+  o->collision_test_for_chase_physics = 1;
+  o->collisional = 1;
+  handle_register(o);
+  return o;
+}
+
+void dynamic_push(DynamicObject* o) {
+  o->next = g_world.dynamic_objects;
+  g_world.dynamic_objects = o;
+}
+
+void dynamic_set_transform(DynamicObject* o, const double rows[3][3], const double location[3],
+                           const double scale[3]) {
+  matrix_identity(o->total_move_matrix);
+  for (int r = 0; r < 3; r++) matrix_set_row(o->total_move_matrix, r, rows[r]);
+  matrix_set_location(o->total_move_matrix, location);
+  vector_copy(scale, o->scale);
+  double s[16];
+  matrix_scaling(scale, s);
+  matrix_multiply(s, o->total_move_matrix, o->scaled_matrix);
+}
+
+void dynamic_free(DynamicObject* o) {
+  if (!o) return;
+  mem_free(o->name);
+  mem_free(o->type_name);
+  mem_free(o->module_name);
+  mem_free(o->father_name);
+  mem_free(o->track_name);
+  mem_free(o->chased_name);
+  mem_free(o->chase_type_name);
+  mem_free(o);
+}
+
+int64_t dynamic_free_all() {
+  int64_t before = mem_current_bytes();
+  if (g_world.dynamic_objects)
+    world_for_each_polygon([](Polygon* p) { p->dynamic_object = nullptr; });
+  mem_free_list(g_world.dynamic_objects, dynamic_free);
+  g_world.player_object = nullptr;
+  return before - mem_current_bytes();
+}

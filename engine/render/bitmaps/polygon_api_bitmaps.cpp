@@ -1,0 +1,35 @@
+// Kavrel_polygon_set_second_bitmap: the polygon export that takes a bitmap handle, and so
+// needs the bitmap record.
+#include <string>
+
+#include "core/polygon.h"
+#include "core/polygon_fragments.h"
+#include "core/report.h"
+#include "kavrel_api.h"
+#include "kplatform/paths.h"
+#include "render/bitmaps/bitmap.h"
+
+extern "C" {
+
+KAVREL_API int Kavrel_polygon_set_second_bitmap(KAVREL_HANDLE polygon, KAVREL_HANDLE bitmap) {
+  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_set_second_bitmap")) return -1;
+  if (bitmap && !Kavrel_bitmap_is_bitmap(bitmap, "Kavrel_polygon_set_second_bitmap")) return -1;
+  auto* b = reinterpret_cast<BitmapTexture*>(bitmap);
+  Polygon* p = reinterpret_cast<Polygon*>(polygon);
+  // The name goes with the handle: it is what a saved world names.
+  const std::string name = b && b->info.name ? kp::path_base_name(b->info.name) : std::string();
+  const char* text = name.empty() ? nullptr : name.c_str();
+  if (polygon_set_second_bitmap_name(p, text) != 0) {
+    engine_report_error("Kavrel_polygon_set_second_bitmap: failed to alloc mem\n");
+    return -1;
+  }
+  p->second_bitmap = b;
+  int result = 0;
+  fragment_family_for_each(p, [&](Polygon* piece) {
+    piece->second_bitmap = b;
+    if (polygon_set_second_bitmap_name(piece, text) != 0) result = -1;
+  });
+  return result;
+}
+
+}  // extern "C"

@@ -1,0 +1,344 @@
+// Screen and world conversions for the current camera: window pixels to viewing rays and
+// world points, world points and edges to window pixels, edge clipping, and picking.
+#include "render/cameras/screen_conversion.h"
+
+#include <strings.h>
+
+#include <cmath>
+
+#include "core/engine_state.h"
+#include "core/guards.h"
+#include "core/math.h"
+#include "core/membership.h"
+#include "core/polygon_lists.h"
+#include "core/report.h"
+#include "kavrel_api.h"
+#include "render/cameras/camera_list.h"
+#include "render/cameras/projection.h"
+
+namespace {
+
+int g_window_width = 0;
+int g_window_height = 0;
+
+// Long enough to leave any world the engine can hold, short enough to keep the hit point exact.
+constexpr double kRayLength = 1e9;
+// Window coordinates beyond this are not pixels of any window.
+constexpr double kLargestPixel = 1e9;
+
+bool to_pixel(double v, int* out) {
+  if (!std::isfinite(v) || std::fabs(v) > kLargestPixel) return false;
+  *out = static_cast<int>(v);  // truncation toward zero, as the picture-to-window rule says
+  return true;
+}
+
+// The box test of a segment: it misses when, on some axis, both ends lie beyond one side.
+bool segment_may_touch_box(const double a[3], const double b[3], const double* box_min, const double* box_max) {
+  for (int k = 0; k < 3; k++) {
+    if (a[k] < box_min[k] && b[k] < box_min[k]) return false;
+    if (a[k] > box_max[k] && b[k] > box_max[k]) return false;
+  }
+  return true;
+}
+
+// Where the segment a-b first enters the box, as a fraction of the segment; false when it
+// does not cross it.
+bool segment_box_entry(const double a[3], const double b[3], const double* box_min, const double* box_max,
+                       double* t_out) {
+  double t0 = 0.0, t1 = 1.0;
+  for (int k = 0; k < 3; k++) {
+    double d = b[k] - a[k];
+    if (d == 0.0) {
+      if (a[k] < box_min[k] || a[k] > box_max[k]) return false;
+      continue;
+    }
+    double ta = (box_min[k] - a[k]) / d, tb = (box_max[k] - a[k]) / d;
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+    if (t0 > t1) return false;
+  }
+  *t_out = t0;
+  return true;
+}
+
+// Segment against a polygon's plane and edges; the fraction of the segment at the crossing.
+bool segment_hits_polygon(const Polygon* p, const double a[3], const double b[3], double* t_out) {
+  double v[3];
+  vector_subtract(b, a, v);
+  double along = vector_dot(p->plane, v);
+  if (std::fabs(along) < 1e-35) return false;
+  double t = (-vector_dot(p->plane, a) - p->plane[3]) / along;
+  if (!(t >= 0.0 && t <= 1.0)) return false;
+  double hit[3];
+  vector_add_scaled(a, v, t, hit);
+  // Inside when on the inner side of every edge plane (edge x normal), within 0.001.
+  for (const Point* q = p->points; q; q = q->next) {
+    const Point* r = q->next ? q->next : p->points;
+    double from[3] = {q->x, q->y, q->z}, to[3] = {r->x, r->y, r->z};
+    double edge[3], normal[3];
+    vector_subtract(to, from, edge);
+    vector_cross(edge, p->plane, normal);
+    if (vector_normalize(normal) != 0) continue;  // repeated point
+    double rel[3];
+    vector_subtract(hit, to, rel);
+    if (vector_dot(normal, rel) < -0.001) return false;
+  }
+  *t_out = t;
+  return true;
+}
+
+// Whether the camera draws the polygon at all (its front faces the camera, it is switched on).
+bool polygon_pickable(Camera* c, const Polygon* p) {
+  if (p->disabled || p->point_count < 3 || p->patch_type != 0) return false;
+  // Object polygons are kept in their object's space; only the static world is here.
+  if (p->dynamic_object) return false;
+  if (p->module && g_world.main_module && p->module != g_world.main_module) return false;
+  if (p->name && strcasecmp(p->name, "$$TRANSPARENT") == 0) return false;
+  if (!polygon_is_switched_on(p)) return false;
+  if (p->rotated) return true;  // turns to face the camera when drawn
+  if (c->projection == CAMERA_PROJECTION_PARALLEL) return vector_dot(p->plane, camera_axis(c, 0)) >= 0.0;
+  double location[3];
+  camera_get_location(c, location);
+  return plane_point_value(p->plane, location) > 0.00001;
+}
+
+Camera* current_camera_or_report(const char* fn) {
+  Camera* c = camera_get_current();
+  if (!c) engine_report_errorf("%s: there is no current camera\n", fn);
+  return c;
+}
+
+// The edge p1-p2 clipped to the current camera's frustum (in a, b) and the clip result, or
+// -1 after a report (no world, no camera, or a NULL point or output: outputs_given false).
+int clip_edge_to_current_camera(const char* fn, const double p1[3], const double p2[3], bool outputs_given,
+                                double a[3], double b[3], Camera** camera) {
+  if (!require_world_loaded(fn)) return -1;
+  Camera* c = current_camera_or_report(fn);
+  if (!c) return -1;
+  if (!p1 || !p2 || !outputs_given) {
+    engine_report_errorf("%s: got a NULL pointer\n", fn);
+    return -1;
+  }
+  vector_copy(p1, a);
+  vector_copy(p2, b);
+  camera_update(c);
+  if (camera) *camera = c;
+  return clip_segment_to_planes(c->world_planes, CAMERA_PLANE_COUNT, a, b);
+}
+
+}  // namespace
+
+void screen_set_window_size(int width, int height) {
+  g_window_width = width > 0 ? width : 0;
+  g_window_height = height > 0 ? height : 0;
+}
+
+void screen_get_window_size(const Camera* c, int* width, int* height) {
+  if (g_window_width > 0 && g_window_height > 0) {
+    *width = g_window_width;
+    *height = g_window_height;
+  } else {
+    *width = c ? c->width : 0;
+    *height = c ? c->height : 0;
+  }
+}
+
+int screen_window_to_camera_ray(const Camera* c, double x, double y, int window_width, int window_height,
+                                double origin[3], double direction[3]) {
+  if (window_width <= 0 || window_height <= 0 || c->width <= 0 || c->height <= 0) return -1;
+  double sx = std::round(c->width * x / window_width) - c->cx;
+  double sy = c->cy - std::round(c->height * y / window_height);
+  if (c->projection == CAMERA_PROJECTION_PARALLEL) {
+    if (c->parallel_scale_x == 0.0 || c->parallel_scale_y == 0.0) return -1;
+    vector_set(origin, 0.0, sx / c->parallel_scale_x, sy / c->parallel_scale_y);
+    vector_set(direction, -1.0, 0.0, 0.0);
+  } else {
+    vector_set(origin, 0.0, 0.0, 0.0);
+    vector_set(direction, c->focal_length, sx, sy);
+  }
+  return 0;
+}
+
+int screen_window_to_world_segment(Camera* c, double x, double y, int window_width, int window_height,
+                                   double depth, double start[3], double end[3]) {
+  double origin[3], direction[3];
+  if (screen_window_to_camera_ray(c, x, y, window_width, window_height, origin, direction) != 0) return -1;
+  if (vector_normalize(direction) != 0 || !(direction[0] < 0.0)) return -1;
+  vector_add_scaled(origin, direction, depth / -direction[0], origin);
+  double world_direction[3];
+  camera_camera_to_world_point(c, origin, start);
+  camera_camera_to_world_direction(c, direction, world_direction);
+  vector_add_scaled(start, world_direction, kRayLength, end);
+  return 0;
+}
+
+int screen_picture_to_window(const Camera* c, double column, double row, int window_width, int window_height,
+                             int* x, int* y) {
+  if (c->width <= 0 || c->height <= 0) return -1;
+  double wx = column * window_width / c->width + 0.5;
+  double wy = row * window_height / c->height + 0.5;
+  if (!to_pixel(wx, x) || !to_pixel(wy, y)) return -1;
+  return 0;
+}
+
+int screen_world_point_to_window(Camera* c, const double world[3], int window_width, int window_height, int* x,
+                                 int* y) {
+  double p[3];
+  camera_world_to_camera_point(c, world, p);
+  if (p[0] == 0.0) return -1;
+  bool behind = p[0] > 0.0;
+  double column, row;
+  if (camera_project_to_picture(c, p, &column, &row) != 0) return -1;
+  if (screen_picture_to_window(c, column, row, window_width, window_height, x, y) != 0) return -1;
+  bool inside = column >= 0.0 && column < c->width && row >= 0.0 && row < c->height;
+  return (behind ? 2 : 0) + (inside ? 0 : 1);
+}
+
+int screen_point_to_3d(Camera* c, int x, int y, double point[3], Polygon** polygon, DynamicObject** object) {
+  if (polygon) *polygon = nullptr;
+  if (object) *object = nullptr;
+  int window_width, window_height;
+  screen_get_window_size(c, &window_width, &window_height);
+  double start[3], end[3];
+  if (screen_window_to_world_segment(c, x, y, window_width, window_height, 0.0, start, end) != 0) return -1;
+  // The ray is answered by the movement test of collision detection, which this engine
+  // does not have yet: nothing can be found under a pixel until it does.
+  engine_report_error("Kavrel_engine_2D_point_to_3D: the movement test is not available\n");
+  (void)point;
+  return -1;
+}
+
+Polygon* screen_pick_polygon(Camera* c, double x, double y, int window_width, int window_height, double hit[3]) {
+  double start[3], end[3];
+  // Nothing nearer than the near plane is drawn, so nothing there can be picked.
+  if (screen_window_to_world_segment(c, x, y, window_width, window_height, c->near_distance, start, end) != 0)
+    return nullptr;
+  Polygon* best = nullptr;
+  double best_t = 2.0;
+  for (Polygon* p = world_first_polygon(); p; p = world_next_polygon(p)) {
+    if (!polygon_pickable(c, p)) continue;
+    if (!segment_may_touch_box(start, end, p->box, p->box + 3)) continue;
+    double t;
+    bool touched = p->rotated ? segment_box_entry(start, end, p->box, p->box + 3, &t)
+                              : segment_hits_polygon(p, start, end, &t);
+    if (touched && t < best_t) {
+      best = p;
+      best_t = t;
+    }
+  }
+  if (best && hit) {
+    double v[3];
+    vector_subtract(end, start, v);
+    vector_add_scaled(start, v, best_t, hit);
+  }
+  return best;
+}
+
+int camera_location_to_fit_rectangle(Camera* c, const double point[3], int left, int top, int right, int bottom,
+                                     int window_width, double out[3]) {
+  (void)top;
+  (void)bottom;
+  if (window_width <= 0) return -1;
+  double p[3];
+  camera_world_to_camera_point(c, point, p);
+  double depth = -p[0];
+  if (!(depth > 0.0)) return -1;
+  // The rectangle spans (right - left) / Ww of the picture at this depth; the whole picture
+  // spans that width at a depth smaller by the same factor.
+  double distance = depth * std::fabs(static_cast<double>(right) - left) / window_width;
+  double d[3];
+  camera_get_direction(c, d);
+  vector_add_scaled(point, d, -distance, out);
+  return 0;
+}
+
+extern "C" {
+
+KAVREL_API int Kavrel_engine_2D_point_to_3D(int x, int y, double point[3], KAVREL_HANDLE* object,
+                                            KAVREL_HANDLE* polygon) {
+  const char* fn = "Kavrel_engine_2D_point_to_3D";
+  if (!require_world_loaded(fn)) return -1;
+  Camera* c = current_camera_or_report(fn);
+  if (!c) return -1;
+  Polygon* hit_polygon = nullptr;
+  DynamicObject* hit_object = nullptr;
+  double hit[3] = {0, 0, 0};
+  int result = screen_point_to_3d(c, x, y, hit, &hit_polygon, &hit_object);
+  if (object) *object = reinterpret_cast<KAVREL_HANDLE>(hit_object);
+  if (polygon) *polygon = reinterpret_cast<KAVREL_HANDLE>(hit_polygon);
+  if (result == 0 && point) vector_copy(hit, point);
+  return result;
+}
+
+KAVREL_API int Kavrel_engine_3D_point_to_2D(const double point[3], int* x, int* y) {
+  const char* fn = "Kavrel_engine_3D_point_to_2D";
+  if (!require_world_loaded(fn)) return -1;
+  Camera* c = camera_get_current();
+  if (!c) return -1;
+  if (!point || !x || !y) {
+    engine_report_errorf("%s: got a NULL pointer\n", fn);
+    return -1;
+  }
+  int window_width, window_height;
+  screen_get_window_size(c, &window_width, &window_height);
+  return screen_world_point_to_window(c, point, window_width, window_height, x, y);
+}
+
+KAVREL_API int Kavrel_engine_clip_edge(const double p1[3], const double p2[3], double out1[3], double out2[3]) {
+  double a[3], b[3];
+  int result = clip_edge_to_current_camera("Kavrel_engine_clip_edge", p1, p2, out1 && out2, a, b, nullptr);
+  if (result == -1) return -1;
+  vector_copy(a, out1);
+  vector_copy(b, out2);
+  return result;
+}
+
+KAVREL_API int Kavrel_engine_3D_edge_to_2D(const double p1[3], const double p2[3], int point1[2], int point2[2]) {
+  double a[3], b[3];
+  Camera* c = nullptr;
+  int result = clip_edge_to_current_camera("Kavrel_engine_3D_edge_to_2D", p1, p2, point1 && point2, a, b, &c);
+  if (result == -1) return -1;
+  if (result == CLIP_NOTHING_LEFT) {
+    point1[0] = point1[1] = 0;
+    point2[0] = point2[1] = 1000;
+    return result;
+  }
+  int window_width, window_height;
+  screen_get_window_size(c, &window_width, &window_height);
+  // The clipped ends lie inside the frustum: both project in front of the camera.
+  int r1 = screen_world_point_to_window(c, a, window_width, window_height, &point1[0], &point1[1]);
+  if (r1 < 0 || r1 > 1) {
+    engine_report_error("Kavrel_engine_3D_edge_to_2D: internal error 1\n");
+    return -1;
+  }
+  int r2 = screen_world_point_to_window(c, b, window_width, window_height, &point2[0], &point2[1]);
+  if (r2 < 0 || r2 > 1) {
+    engine_report_error("Kavrel_engine_3D_edge_to_2D: internal error 2\n");
+    return -1;
+  }
+  return result;
+}
+
+KAVREL_API KAVREL_HANDLE Kavrel_engine_get_polygon_at_point_2D(int x, int y) {
+  const char* fn = "Kavrel_engine_get_polygon_at_point_2D";
+  if (!require_world_loaded(fn)) return nullptr;
+  Camera* c = current_camera_or_report(fn);
+  if (!c) return nullptr;
+  int window_width, window_height;
+  screen_get_window_size(c, &window_width, &window_height);
+  return reinterpret_cast<KAVREL_HANDLE>(screen_pick_polygon(c, x, y, window_width, window_height, nullptr));
+}
+
+KAVREL_API KAVREL_HANDLE Kavrel_engine_get_object_at_point_2D(int x, int y) {
+  const char* fn = "Kavrel_engine_get_object_at_point_2D";
+  if (!require_world_loaded(fn)) return nullptr;
+  Camera* c = current_camera_or_report(fn);
+  if (!c) return nullptr;
+  int window_width, window_height;
+  screen_get_window_size(c, &window_width, &window_height);
+  Polygon* p = screen_pick_polygon(c, x, y, window_width, window_height, nullptr);
+  return p ? reinterpret_cast<KAVREL_HANDLE>(p->dynamic_object) : nullptr;
+}
+
+}  // extern "C"
