@@ -11,7 +11,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/engine_state.h"
 #include "core/group.h"
 #include "core/math.h"
 #include "core/memory.h"
@@ -21,8 +20,6 @@
 #include "core/bounding_boxes.h"
 #include "core/report.h"
 #include "core/track.h"
-#include "core/world_state.h"
-#include "kavrel_api.h"
 #include "kplatform/files.h"
 #include "core/bitmap_animation_record.h"
 #include "core/dynamic_object_record.h"
@@ -32,93 +29,11 @@
 #include "core/light_record.h"
 #include "render/bitmaps/palette.h"
 #include "render/visibility/pvs_database.h"
-#include "worldfiles/binary_bytes.h"
 #include "worldfiles/binary_format.h"
-#include "worldfiles/binary_world.h"
 #include "core/bsp_build.h"
-#include "worldfiles/digest.h"
-#include "render/bitmaps/bitmap_world.h"
+#include "worldfiles/binary_reader.h"
 
-namespace {
-
-using bfl::ByteReader;
-using bfl::Cursor;
-
-// Brightness of every point read from this format (internal scale): the file has none.
-constexpr double kPointBrightness = 8.0;
-
-struct SectionInfo {
-  int64_t count = 0;
-  int64_t offset = 0;
-  int64_t record_size = 0;
-};
-
-// What a polygon record says about links to other polygons, kept apart until all of them
-// have been checked.
-struct PolygonLinks {
-  uint32_t next = 0;
-  uint32_t next_patch = 0;
-  uint32_t previous_patch = 0;
-  uint32_t first_fragment = 0;
-  uint32_t next_fragment = 0;
-  uint8_t patch_type = 0;
-};
-
-class BinaryReader {
- public:
-  BinaryReader(const uint8_t* data, size_t size, const char* name) : r_(data, size), name_(name ? name : "") {}
-  int read(Group** top_group);
-
- private:
-  bool read_header();
-  bool section(int size_field, int count_field, int offset_field, int64_t size, SectionInfo* out);
-  bool pool(int bytes_field, int count_field, int offset_field, std::vector<std::string>* names);
-  bool string_at(int64_t offset, const char* if_none, std::string* out, bool* present = nullptr);
-
-  bool read_groups(Group** top_group);
-  bool read_animations();
-  bool read_polygons();
-  bool decode_polygon(Cursor& c, int64_t end, size_t k);
-  bool read_cameras();
-  bool read_tracks();
-  bool read_settings();
-  bool read_dynamics();
-  bool read_backgrounds();
-  bool read_lights();
-
-  bool link_patches();
-  bool link_fragments();
-  bool check_object_lists();
-  bool place_bsp_tree(std::vector<char>* placed);
-  void place_polygons_viewer(const std::vector<char>& placed);
-  bool convert_objects_editor();
-  void digest();
-  void build_trees_keeping_lights();
-
-  bool fail(const char* text) {
-    engine_report_error(text);
-    return false;
-  }
-  Polygon* polygon(uint32_t index) const { return polygons_[index - 1]; }
-
-  ByteReader r_;
-  std::string name_;
-
-  SectionInfo vertices_, texcoords_, polygons_info_, bsp_, cameras_, tracks_, groups_info_, dynamics_,
-      animations_info_, lights_, backgrounds_, settings_;
-  int64_t polygon_bytes_ = 0;
-  std::vector<std::string> bitmap_names_, group_names_, polygon_names_;
-
-  Module* main_ = nullptr;
-  std::vector<Group*> groups_;
-  std::vector<BitmapAnimation*> animations_;
-  std::vector<Polygon*> polygons_;
-  std::vector<PolygonLinks> links_;
-  std::vector<DynamicObject*> objects_;               // file order
-  std::vector<std::vector<uint32_t>> object_lists_;   // polygon indexes per object
-  std::vector<int> object_shares_;                    // index of the object whose polygons it uses, or -1
-  std::vector<int> owner_;                            // per polygon: object index or -1
-};
+namespace bfl {
 
 bool BinaryReader::section(int size_field, int count_field, int offset_field, int64_t size, SectionInfo* out) {
   out->count = r_.i32(count_field);
@@ -767,299 +682,6 @@ bool BinaryReader::read_lights() {
   return true;
 }
 
-// Patch chains: each ordinary polygon's chain must run through patches not yet claimed,
-// each naming the one before it; every patch must be on exactly one chain.
-bool BinaryReader::link_patches() {
-  const size_t n = polygons_.size();
-  std::vector<char> claimed(n, 0);
-  for (size_t k = 0; k < n; k++) {
-    const PolygonLinks& l = links_[k];
-    if (l.patch_type != 0) continue;
-    if (l.previous_patch) return false;
-    uint32_t prev = static_cast<uint32_t>(k + 1);
-    for (uint32_t cur = l.next_patch; cur; cur = links_[cur - 1].next_patch) {
-      const PolygonLinks& q = links_[cur - 1];
-      if (q.patch_type == 0 || claimed[cur - 1] || q.previous_patch != prev) return false;
-      claimed[cur - 1] = 1;
-      prev = cur;
-    }
-  }
-  for (size_t k = 0; k < n; k++)
-    if (links_[k].patch_type != 0 && !claimed[k]) return false;
-  // Checked: make the chains. A patch hangs on its chain only, never in a list as well
-  // (freeing its polygon frees it).
-  Polygon** tail = &main_->root->polygons;
-  for (size_t k = 0; k < n; k++) {
-    Polygon* p = polygons_[k];
-    p->patch_type = links_[k].patch_type;
-    p->next_patch = links_[k].next_patch ? polygon(links_[k].next_patch) : nullptr;
-    p->previous_patch = links_[k].previous_patch ? polygon(links_[k].previous_patch) : nullptr;
-    if (p->patch_type != 0) {
-      p->next = nullptr;
-      continue;
-    }
-    *tail = p;
-    tail = &p->next;
-  }
-  *tail = nullptr;
-  return true;
-}
-
-// Fragment families: the first piece names itself, every piece of its chain names it, and
-// every piece that names a first piece is on that piece's chain.
-bool BinaryReader::link_fragments() {
-  const size_t n = polygons_.size();
-  std::vector<char> visited(n, 0);
-  for (size_t k = 0; k < n; k++) {
-    if (links_[k].first_fragment != k + 1) continue;
-    for (uint32_t cur = static_cast<uint32_t>(k + 1); cur; cur = links_[cur - 1].next_fragment) {
-      if (visited[cur - 1] || links_[cur - 1].first_fragment != k + 1) return false;
-      visited[cur - 1] = 1;
-    }
-  }
-  for (size_t k = 0; k < n; k++)
-    if ((links_[k].first_fragment || links_[k].next_fragment) && !visited[k]) return false;
-  for (size_t k = 0; k < n; k++) {
-    Polygon* p = polygons_[k];
-    p->first_fragment = links_[k].first_fragment ? polygon(links_[k].first_fragment) : nullptr;
-    p->next_fragment = links_[k].next_fragment ? polygon(links_[k].next_fragment) : nullptr;
-  }
-  return true;
-}
-
-// The main module's tree from the BSP section: node 1 is the root; each node is someone's
-// child at most once, so the records make a tree. Each node's polygons follow the polygons'
-// next links; a polygon is in one list at most, and never a patch or an object's polygon.
-bool BinaryReader::place_bsp_tree(std::vector<char>* placed) {
-  const int64_t n = bsp_.count;
-  log_window_set_stage("BSP Tree");
-  Kavrel_engine_set_log_window_target(static_cast<int>(n));
-  std::vector<BspNode*> nodes(static_cast<size_t>(n), nullptr);
-  nodes[0] = main_->root;
-  std::vector<int64_t> stack{1};
-  int64_t done = 0;
-  while (!stack.empty()) {
-    int64_t i = stack.back();
-    stack.pop_back();
-    BspNode* node = nodes[static_cast<size_t>(i - 1)];
-    Cursor c(r_, bsp_.offset + (i - 1) * bfl::kBspNodeSize);
-    for (double& v : node->plane) v = c.f32();
-    uint32_t first = c.u32();
-    uint32_t back = c.u32();
-    uint32_t front = c.u32();
-    if (r_.failed() || first > polygons_.size()) return false;
-    Polygon** tail = &node->polygons;
-    for (uint32_t cur = first; cur; cur = links_[cur - 1].next) {
-      if ((*placed)[cur - 1] || links_[cur - 1].patch_type != 0 || owner_[cur - 1] >= 0) return false;
-      (*placed)[cur - 1] = 1;
-      Polygon* p = polygon(cur);
-      *tail = p;
-      tail = &p->next;
-    }
-    *tail = nullptr;
-    for (auto [child, slot] : {std::pair{back, &node->back}, std::pair{front, &node->front}}) {
-      if (!child) continue;
-      if (child > static_cast<uint64_t>(n) || child == 1 || nodes[child - 1]) return false;
-      BspNode* made = init_bsp_node();
-      if (!made) return false;
-      made->parent = node;
-      *slot = made;
-      nodes[child - 1] = made;
-      stack.push_back(child);
-    }
-    Kavrel_engine_set_log_window_progress(static_cast<int>(++done));
-  }
-  return true;
-}
-
-void BinaryReader::place_polygons_viewer(const std::vector<char>& placed) {
-  // Polygons in no node list yet stay at the root, in file order; objects' polygons go to
-  // their modules; patches hang on their chains only.
-  Polygon** root_tail = &main_->root->polygons;
-  while (*root_tail) root_tail = &(*root_tail)->next;
-  std::vector<Polygon**> object_tails(objects_.size(), nullptr);
-  for (size_t k = 0; k < polygons_.size(); k++) {
-    Polygon* p = polygons_[k];
-    if (placed[k] || links_[k].patch_type != 0) continue;
-    p->next = nullptr;
-    int o = owner_[k];
-    if (o >= 0 && objects_[static_cast<size_t>(o)]->module) {
-      Module* m = objects_[static_cast<size_t>(o)]->module;
-      if (!object_tails[static_cast<size_t>(o)]) object_tails[static_cast<size_t>(o)] = &m->root->polygons;
-      *object_tails[static_cast<size_t>(o)] = p;
-      object_tails[static_cast<size_t>(o)] = &p->next;
-      p->module = m;
-      p->dynamic_object = objects_[static_cast<size_t>(o)];
-      m->polygon_count++;
-      main_->polygon_count--;
-    } else {
-      *root_tail = p;
-      root_tail = &p->next;
-    }
-  }
-  // Patches go with the polygon they lie on.
-  for (Polygon* p : polygons_)
-    if (p->patch_type == 0)
-      for (Polygon* q = p->next_patch; q; q = q->next_patch) {
-        q->next = nullptr;
-        q->module = p->module;
-        q->dynamic_object = p->dynamic_object;
-        main_->polygon_count--;
-      }
-}
-
-// Editor mode keeps no dynamic objects: their polygons move into world space in the main
-// list, and a group takes over each object's description.
-bool BinaryReader::convert_objects_editor() {
-  std::vector<std::vector<Polygon*>> members(objects_.size());
-  std::vector<Group*> described_by(objects_.size(), nullptr);
-  for (size_t o = 0; o < objects_.size(); o++) {
-    if (object_shares_[o] < 0) {
-      for (uint32_t i : object_lists_[o]) members[o].push_back(polygon(i));
-      continue;
-    }
-    // A copy of the shared geometry, made before anything is moved.
-    for (uint32_t i : object_lists_[static_cast<size_t>(object_shares_[o])]) {
-      Polygon* copy = duplicate_polygon(polygon(i));
-      if (!copy) return false;
-      copy->module = main_;
-      Polygon** tail = &main_->root->polygons;
-      while (*tail) tail = &(*tail)->next;
-      *tail = copy;
-      main_->polygon_count++;
-      members[o].push_back(copy);
-    }
-  }
-  for (size_t o = 0; o < objects_.size(); o++) {
-    const DynamicObject* obj = objects_[o];
-    bool described = false;
-    for (Polygon* p : members[o]) {
-      for (Polygon* q = p; q; q = q->next_patch) {
-        for (Point* pt = q->points; pt; pt = pt->next) {
-          double v[3] = {pt->x, pt->y, pt->z};
-          matrix_transform_point(obj->scaled_matrix, v, v);
-          pt->x = v[0];
-          pt->y = v[1];
-          pt->z = v[2];
-          if (pt->normal[0] || pt->normal[1] || pt->normal[2]) {
-            double nv[3] = {pt->normal[0] / 127.0, pt->normal[1] / 127.0, pt->normal[2] / 127.0};
-            matrix_transform_direction(obj->total_move_matrix, nv, nv);
-            if (vector_normalize(nv) == 0)
-              for (int j = 0; j < 3; j++) pt->normal[j] = static_cast<int8_t>(std::lround(nv[j] * 127.0));
-          }
-        }
-        polygon_compute_box(q);
-        if (polygon_calculate_plane(q) != 0) q->disabled = 1;
-      }
-      if (described) continue;
-      Group* g = p->group;
-      while (g && !g->is_dynamic) g = g->father;
-      if (!g) g = p->group;
-      if (!g) continue;
-      described = true;
-      described_by[o] = g;
-      // The file keeps no type name: a described group's type is "regular".
-      if (digest_describe_dynamic_group(g, obj) != 0 ||
-          (!g->type_name && dynamic_replace_text(&g->type_name, "regular") != 0))
-        return false;
-      matrix_get_location(obj->total_move_matrix, g->reference_point);
-    }
-  }
-  // The main list: every polygon that is not a patch, in file order (copies last).
-  std::vector<Polygon*> list;
-  for (Polygon* p = main_->root->polygons; p; p = p->next)
-    if (p->patch_type == 0) list.push_back(p);
-  main_->root->polygons = nullptr;
-  Polygon** tail = &main_->root->polygons;
-  for (Polygon* p : list) {
-    *tail = p;
-    tail = &p->next;
-  }
-  *tail = nullptr;
-  main_->polygon_count = static_cast<int32_t>(list.size());
-  for (Polygon* p : list)
-    for (Polygon* q = p->next_patch; q; q = q->next_patch) q->module = main_;
-  // Lights of an object now light the group that stands for it.
-  for (Light* l = g_world.lights; l; l = l->next) {
-    if (l->entity_type != ENTITY_TYPE_OBJECT) continue;
-    Group* g = nullptr;
-    for (size_t o = 0; o < objects_.size(); o++)
-      if (objects_[o] == l->entity) g = described_by[o];
-    l->entity = g;
-    l->entity_type = ENTITY_TYPE_GROUP;
-  }
-  dynamic_free_all();
-  for (Camera* c = camera_list_first(); c; c = c->next) c->chased_object = nullptr;
-  objects_.clear();
-  return true;
-}
-
-// Building the trees splits polygons: a light whose polygon was split lights the first
-// piece that kept the polygon's name, or, for an unnamed one, the whole world.
-void BinaryReader::build_trees_keeping_lights() {
-  struct Lit {
-    Light* light;
-    const Polygon* polygon;
-    int32_t id;
-    std::string name;
-  };
-  std::vector<Lit> lit;
-  for (Light* l = g_world.lights; l; l = l->next)
-    if (l->entity_type == ENTITY_TYPE_POLYGON && l->entity) {
-      const auto* p = static_cast<const Polygon*>(l->entity);
-      lit.push_back({l, p, p->id, p->name ? p->name : ""});
-    }
-  build_modules_bsp_trees(g_world.modules, main_);
-  polygons_.clear();  // split polygons are gone
-  if (lit.empty()) return;
-  std::unordered_map<const Polygon*, int32_t> live;
-  world_for_each_polygon([&](Polygon* p) { live.emplace(p, p->id); });
-  for (Lit& x : lit) {
-    auto it = live.find(x.polygon);
-    if (it != live.end() && it->second == x.id) continue;
-    Polygon* piece = nullptr;
-    if (!x.name.empty())
-      world_for_each_polygon([&](Polygon* p) {
-        if (!piece && p->name && x.name == p->name) piece = p;
-      });
-    x.light->entity = piece;
-    if (!piece) {
-      x.light->entity_type = ENTITY_TYPE_GROUP;
-      engine_report_errorf("light_connect_to_entities: target polygon is NULL (light=%s)\n", x.light->name);
-    }
-  }
-}
-
-// The reader's own digestion: the steps of a text world's digestion that a binary world
-// needs (its tree and its links by index are already made).
-void BinaryReader::digest() {
-  log_window_set_stage("Processing data");
-  if (!world_find_main_module()) {
-    engine_report_error("engine_digest_worlds: Cant find the main module !!\n");
-    return;
-  }
-  if (g_engine.editor_mode) {
-    g_world.settings.zbuffer = 2;
-    for (Module* m = g_world.modules; m; m = m->next) bsp_compute_boxes_and_reach(m);
-  } else if (!g_world.dynamic_objects)
-    g_world.settings.zbuffer = 0;
-  g_world.player_object = nullptr;
-  for (DynamicObject* o = g_world.dynamic_objects; o && !g_world.player_object; o = o->next)
-    if (o->control == CONTROL_PLAYER) g_world.player_object = o;
-  // Names of tracks and chased entities become links; a missing one is reported only.
-  connect_tracks_to_dynamic_objects(&g_world);
-  connect_tracks_to_cameras(&g_world);
-  connect_chase_objects(&g_world);
-  if (!g_world.settings.dont_load_bitmaps) {
-    Kavrel_engine_set_log_window_target(static_cast<int>(bitmap_names_.size()));
-    if (init_bitmaps_table(g_engine.bitmaps_directory) < 0)
-      engine_report_error("engine_digest_worlds: init_bitmaps_table failed\n");
-  }
-  world_for_each_polygon([](Polygon* p) { polygon_set_colour(p, p->red, p->green, p->blue); });
-  digest_create_top_group(&g_world);
-  camera_finish_world_cameras();
-}
-
 int BinaryReader::read(Group** top_group) {
   if (top_group) *top_group = nullptr;
   if (!read_header()) return -1;
@@ -1176,7 +798,9 @@ int BinaryReader::read(Group** top_group) {
   return 0;
 }
 
-}  // namespace
+}  // namespace bfl
+
+using bfl::BinaryReader;
 
 int bfl_read_world_from_memory(const uint8_t* data, size_t size, const char* name, Group** top_group) {
   BinaryReader reader(data, size, name);
