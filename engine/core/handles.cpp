@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "core/record_kinds.h"
 #include "core/report.h"
 
 namespace {
@@ -11,34 +12,6 @@ namespace {
 std::unordered_set<const void*>& registry() {
   static auto* live = new std::unordered_set<const void*>();  // lives as long as the library
   return *live;
-}
-
-struct KindTexts {
-  int32_t kind;
-  const char* null_report;  // with the caller's name; NULL: a NULL handle is accepted
-  const char* null_box;
-  const char* word;         // after "Illegal "
-};
-
-const KindTexts kKinds[] = {
-    {ENTITY_TYPE_CAMERA, "%s: Camera handle is NULL\n", "Camera handle is NULL", "camera"},
-    {ENTITY_TYPE_OBJECT, "%s: Object handle is NULL\n", "Object handle is NULL", "object"},
-    {ENTITY_TYPE_GROUP, nullptr, nullptr, "group"},
-    {ENTITY_TYPE_BITMAP, "%s: bitmap handle is NULL\n", "bitmap handle is NULL", "bitmap"},
-    {ENTITY_TYPE_TRACK, "%s: Track handle is NULL\n", "track handle is NULL", "track"},
-    {ENTITY_TYPE_ANIMATION, "%s: animation handle is NULL\n", "animation handle is NULL", "animation"},
-    {ENTITY_TYPE_BACKGROUND, "%s: background handle is NULL\n", "background handle is NULL", "background"},
-    {ENTITY_TYPE_POLYGON, "%s: polygon handle is NULL\n", "polygon handle is NULL", "polygon"},
-    {ENTITY_TYPE_POINT, "%s: point handle is NULL\n", "point handle is NULL", "point"},
-    {ENTITY_TYPE_LIGHT, "%s: light handle is NULL\n", "light handle is NULL", "light"},
-    {ENTITY_TYPE_ANIMATION3D, "%s: animation3d handle is NULL\n", "animation3d handle is NULL", "anim3d"},
-    {ENTITY_TYPE_SEQUENCE3D, "%s: sequence3d handle is NULL\n", "sequence3d handle is NULL", "seq3d"},
-};
-
-const KindTexts* texts_of(int32_t kind) {
-  for (const KindTexts& k : kKinds)
-    if (k.kind == kind) return &k;
-  return nullptr;
 }
 
 }  // namespace
@@ -61,8 +34,8 @@ int32_t handle_kind(const void* h) {
 int handle_live_count() { return static_cast<int>(registry().size()); }
 
 int handle_check(const void* h, int32_t kind, const char* caller) {
-  const KindTexts* k = texts_of(kind);
-  if (!k) return 0;  // FRAME3D and unknown kinds are never valid handles
+  const RecordKind* k = record_kind(kind);
+  if (!k || !k->word) return 0;  // FRAME3D and unknown kinds are never valid handles
   if (!h) {
     if (!k->null_report) return 1;  // the NULL group is the whole world
     if (!caller) return 0;

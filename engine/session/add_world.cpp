@@ -10,24 +10,22 @@
 #include <string>
 #include <unordered_set>
 
-#include "core/engine_state.h"
 #include "core/group.h"
 #include "core/guards.h"
 #include "core/log_window.h"
 #include "core/math.h"
 #include "core/memory.h"
 #include "core/module.h"
+#include "core/engine_state.h"
+#include "core/record_kinds.h"
 #include "core/report.h"
 #include "core/world_state.h"
 #include "kavrel_api.h"
 #include "kplatform/paths.h"
-#include "core/bitmap_animation_record.h"
-#include "core/background_record.h"
 #include "render/bitmaps/bitmap.h"
-#include "render/cameras/camera_list.h"
 #include "render/pipeline/general_settings_record.h"
-#include "core/light_record.h"
 #include "render/bitmaps/palette.h"
+#include "core/light_record.h"
 #include "worldfiles/digest.h"
 #include "worldfiles/read_world.h"
 #include "worldfiles/text_world_reader.h"
@@ -53,44 +51,16 @@ std::string file_base_name(const char* file) {
 
 // What the world had before the add is no longer part of the last world.
 void forget_last_world_marks() {
-  for (Camera* c = g_world.cameras; c; c = c->next) c->of_last_world = 0;
-  for (BitmapAnimation* a = g_world.bitmap_animations; a; a = a->next) a->of_last_world = 0;
-  for (Track* t = g_world.tracks; t; t = t->next) t->of_last_world = 0;
-  for (Background* b = g_world.backgrounds; b; b = b->next) b->of_last_world = 0;
-  for (Light* l = g_world.lights; l; l = l->next) l->of_last_world = 0;
-}
-
-// Unlinks from a list, through `next`, every record that `drop` picks, and frees it.
-template <typename T, typename Pick, typename Free>
-void drop_from_list(T** head, Pick drop, Free free_record) {
-  for (T** slot = head; *slot;) {
-    T* record = *slot;
-    if (!drop(record)) {
-      slot = &record->next;
-      continue;
-    }
-    *slot = record->next;
-    record->next = nullptr;
-    free_record(record);
-  }
+  for (const RecordKind* k = record_kinds_begin(); k != record_kinds_end(); ++k)
+    if (k->forget_last_world) k->forget_last_world();
 }
 
 // A failed text add takes back what its file brought: the records marked as the last
 // world's and the modules it read.
 void drop_failed_text_world() {
   digest_drop_raw_modules(&g_world);
-  Camera* current = camera_get_current();
-  std::unordered_set<const Camera*> dropped;
-  for (Camera* c = g_world.cameras; c; c = c->next)
-    if (c->of_last_world) dropped.insert(c);
-  for (const Camera* c : dropped) camera_list_remove(const_cast<Camera*>(c));
-  for (const Camera* c : dropped) camera_free(const_cast<Camera*>(c));
-  if (current && !dropped.count(current)) camera_make_current(current);
-  drop_from_list(&g_world.tracks, [](Track* t) { return t->of_last_world != 0; }, free_track);
-  drop_from_list(&g_world.lights, [](Light* l) { return l->of_last_world != 0; }, light_free);
-  drop_from_list(&g_world.backgrounds, [](Background* b) { return b->of_last_world != 0; }, background_free);
-  drop_from_list(&g_world.bitmap_animations, [](BitmapAnimation* a) { return a->of_last_world != 0; },
-                 animation_free);
+  for (const RecordKind* k = record_kinds_begin(); k != record_kinds_end(); ++k)
+    if (k->drop_last_world) k->drop_last_world();
 }
 
 // The text world path; the group made for the added world's main module, or NULL.

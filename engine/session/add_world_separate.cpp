@@ -12,15 +12,16 @@
 #include <vector>
 
 #include "session/add_world.h"
-#include "core/engine_state.h"
 #include "core/group.h"
 #include "core/math.h"
 #include "core/memory.h"
 #include "core/polygon_lists.h"
 #include "core/bounding_boxes.h"
+#include "core/engine_state.h"
+#include "core/record_kinds.h"
 #include "core/report.h"
-#include "core/unique_names.h"
 #include "core/world_state.h"
+#include "core/unique_names.h"
 #include "core/bitmap_animation_record.h"
 #include "core/dynamic_object_record.h"
 #include "core/background_record.h"
@@ -52,14 +53,8 @@ struct OutsideState {
 // Frees every list of the world in g_world, in the order closing uses; the bitmaps table
 // and the dictionary stay.
 void free_world_lists() {
-  animation_free_all();
-  background_free_all();
-  world_free_tracks();
-  camera_free_all();
-  light_free_all();
-  world_free_modules();
-  dynamic_free_all();
-  world_free_groups();
+  for (const RecordKind* k = record_kinds_begin(); k != record_kinds_end(); ++k)
+    if (k->lifetime == RecordLifetime::world && k->free_all) k->free_all();
   mem_free(g_world.last_main_module_name);
   g_world.last_main_module_name = nullptr;
 }

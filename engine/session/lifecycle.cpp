@@ -1,24 +1,22 @@
 // The engine's lifecycle: loading worlds (adding one is add_world.cpp), closing a world in
 // its fixed order, and shutting the library down with the memory summary and the leak report.
+#include <utility>
+#include <vector>
+
 #include "core/dictionary.h"
-#include "core/engine_state.h"
 #include "core/log_window.h"
 #include "core/memory.h"
 #include "core/profiler.h"
+#include "core/engine_state.h"
+#include "core/record_kinds.h"
 #include "core/report.h"
 #include "core/world_state.h"
-#include "kavrel_api.h"
 #include "kplatform/clock.h"
 #include "kplatform/random.h"
 #include "kplatform/settings.h"
-#include "core/bitmap_animation_record.h"
-#include "media/sound_record.h"
-#include "core/dynamic_object_record.h"
-#include "core/background_record.h"
 #include "render/bitmaps/bitmap.h"
 #include "render/bitmaps/bitmap_world.h"
 #include "render/cameras/camera_list.h"
-#include "core/light_record.h"
 #include "render/pipeline/render_manager_lifecycle.h"
 #include "render/bitmaps/logo.h"
 #include "worldfiles/read_world.h"
@@ -83,20 +81,23 @@ void engine_close(int flag) {
   mem_free(g_engine.bitmaps_directory);
   g_engine.bitmaps_directory = nullptr;
 
-  int64_t before = mem_current_bytes();
-  if (flag == 1) bitmap_table_free(&g_world.bitmaps);
+  // What lives across loads goes only when the engine closes (flag 1); its line is written
+  // either way.
+  std::vector<std::pair<const char*, int64_t>> kept;
+  for (const RecordKind* k = record_kinds_begin(); k != record_kinds_end(); ++k) {
+    if (k->lifetime != RecordLifetime::across_loads) continue;
+    const int64_t freed = flag == 1 && k->free_all ? k->free_all() : 0;
+    if (k->freed_log) kept.emplace_back(k->freed_log, freed);
+  }
   engine_log_printf("Memory usage summary\n---------------------\n");
-  engine_log_printf("    bitmaps table freed %d bytes\n", static_cast<int>(before - mem_current_bytes()));
+  for (const auto& [what, bytes] : kept) engine_log_printf("    %s freed %d bytes\n", what, static_cast<int>(bytes));
 
-  animation_free_all();
-  background_free_all();
-  world_free_tracks();
-  camera_free_all();
-  light_free_all();
-  engine_log_printf("    modules list freed %d bytes\n", static_cast<int>(world_free_modules()));
+  for (const RecordKind* k = record_kinds_begin(); k != record_kinds_end(); ++k) {
+    if (k->lifetime != RecordLifetime::world || !k->free_all) continue;
+    const int64_t freed = k->free_all();
+    if (k->freed_log) engine_log_printf("    %s freed %d bytes\n", k->freed_log, static_cast<int>(freed));
+  }
   free_big_blocks();
-  engine_log_printf("    dynamic objects freed %d bytes\n", static_cast<int>(dynamic_free_all()));
-  world_free_groups();
 
   if (!dictionary_is_empty(g_world.dictionary)) {
     engine_report_error("engine_close: dictionary is not empty, recovering\n");
@@ -161,7 +162,9 @@ KAVREL_API void Kavrel_engine_close(void) {
   }
   log_window_set_stage("General");
 
-  sound_free_all();  // the sound system's records live until shutdown
+  // The records that outlive every world (the sound system's) go first.
+  for (const RecordKind* k = record_kinds_begin(); k != record_kinds_end(); ++k)
+    if (k->lifetime == RecordLifetime::engine && k->free_all) k->free_all();
   engine_close(1);
   render_engine_shutdown();
   dictionary_free(g_world.dictionary);

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <cmath>
+#include <unordered_set>
 
 #include "core/math.h"
 #include "core/memory.h"
@@ -62,6 +63,16 @@ int64_t camera_free_all() {
     c = next;
   }
   return before - mem_current_bytes();
+}
+
+void camera_drop_last_world() {
+  Camera* current = camera_get_current();
+  std::unordered_set<const Camera*> dropped;
+  for (Camera* c = g_world.cameras; c; c = c->next)
+    if (c->of_last_world) dropped.insert(c);
+  for (const Camera* c : dropped) camera_list_remove(const_cast<Camera*>(c));
+  for (const Camera* c : dropped) camera_free(const_cast<Camera*>(c));
+  if (current && !dropped.count(current)) camera_make_current(current);
 }
 
 Camera* camera_find_by_name(const char* name) {

@@ -14,6 +14,9 @@ bool camera_list_contains(const Camera* c);
 // Frees every camera (closing the world); the current camera becomes none. Returns the bytes
 // of engine memory given back.
 int64_t camera_free_all();
+// The cameras a failed add brought (marked as the last world's) are freed; the current
+// camera stays current unless it was one of them.
+void camera_drop_last_world();
 
 // The first camera whose name matches without case; NULL when none.
 Camera* camera_find_by_name(const char* name);
