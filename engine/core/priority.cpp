@@ -1,14 +1,10 @@
 // The priorities used while rendering: stored as the application gives them (the operating
 // system's thread priority and priority class values) and applied as a nice value of the
-// rendering thread, only where the process may also return to its old priority.
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include <cerrno>
-
+// rendering thread, only where the process may also return to its old priority. The
+// thread's nice value is read and set through the platform's priority service.
 #include "core/engine_state.h"
 #include "kavrel_api.h"
+#include "kplatform/priority.h"
 
 namespace {
 
@@ -34,32 +30,21 @@ int thread_nice(int thread_priority) {
   return -thread_priority;
 }
 
-pid_t this_thread() { return static_cast<pid_t>(syscall(SYS_gettid)); }
-
-// The lowest nice value (highest priority) this process may set.
-int lowest_allowed_nice() {
-  rlimit r{};
-  if (getrlimit(RLIMIT_NICE, &r) != 0) return 20;
-  if (r.rlim_cur == RLIM_INFINITY) return -20;
-  return 20 - static_cast<int>(r.rlim_cur);
-}
-
 }  // namespace
 
 void engine_enter_render_priority() {
   int target = class_nice(g_engine.priority_class) + thread_nice(g_engine.thread_priority);
   if (!g_engine.priority_class && !g_engine.thread_priority) return;
-  errno = 0;
-  int current = getpriority(PRIO_PROCESS, static_cast<id_t>(this_thread()));
-  if (errno != 0) return;
+  int current = 0;
+  if (!kp::thread_nice(&current)) return;
   int wanted = current + target;
   if (wanted > 19) wanted = 19;
   if (wanted < -20) wanted = -20;
-  int floor = lowest_allowed_nice();
+  int floor = kp::lowest_allowed_nice();
   if (wanted < floor) wanted = floor;
   // Lowering is done only when the old priority can be set again afterwards.
   if (wanted == current || current < floor) return;
-  if (setpriority(PRIO_PROCESS, static_cast<id_t>(this_thread()), wanted) == 0) {
+  if (kp::set_thread_nice(wanted)) {
     g_saved_nice = current;
     g_applied = true;
   }
@@ -67,7 +52,7 @@ void engine_enter_render_priority() {
 
 void engine_leave_render_priority() {
   if (!g_applied) return;
-  setpriority(PRIO_PROCESS, static_cast<id_t>(this_thread()), g_saved_nice);
+  kp::set_thread_nice(g_saved_nice);
   g_applied = false;
 }
 

@@ -4,8 +4,6 @@
 
 #include "kavrel_api.h"
 
-#include <unistd.h>
-
 #include <cstdarg>
 #include <cstring>
 #include <string>
@@ -146,7 +144,7 @@ void engine_report_error(const char* text) {
     if (e) {
       if (g_log) {
         std::fflush(g_log);
-        fdatasync(fileno(g_log));
+        kp::file_sync_data(g_log);
       }
       std::fclose(e);
     }

@@ -2,7 +2,6 @@
 // one file's top-level records, the polygon count check and the error dump; also the small
 // keyword and value readers the record readers share.
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -221,9 +220,8 @@ std::string file_key(const std::string& path, bool on_disk) {
   std::string key = kp::path_native(path);
   std::string real;
   if (on_disk && kp::path_resolve(path, &real)) {
-    std::error_code ec;
-    std::filesystem::path canonical = std::filesystem::weakly_canonical(real, ec);
-    key = ec ? real : canonical.string();
+    std::string canonical;
+    key = kp::path_canonical(real, &canonical) ? canonical : real;
   }
   return text_upper(key);
 }

@@ -1,8 +1,11 @@
-// Files: round trips, copies and deletes by engine path, the writable probe, and an
-// atomic write that fails part-way leaving the old file as it was.
+// Files: round trips, copies and deletes by engine path, removing a tree, making written
+// data durable, the writable probe, and an atomic write that fails part-way leaving the
+// old file as it was.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "kplatform/files.h"
@@ -133,6 +136,69 @@ TEST(Files, WritableProbeAndFolders) {
     EXPECT_FALSE(kp::atomic_write(ro + "/x", std::string("x")));
     chmod(ro.c_str(), 0755);
   }
+}
+
+TEST(Files, RemoveTreeTakesEverythingButWhatLinksPointAt) {
+  scratch::Dir tmp;
+  tmp.put("tree/a/b/c.txt");
+  tmp.put("tree/d.txt");
+  tmp.put("outside/kept.txt", "kept");
+  std::filesystem::create_directory_symlink(tmp / "outside", tmp / "tree/a/link");
+  std::filesystem::create_symlink(tmp / "outside/kept.txt", tmp / "tree/file_link");
+
+  EXPECT_TRUE(kp::remove_tree(tmp / "tree"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(tmp / "tree")));
+  EXPECT_EQ(slurp(tmp / "outside/kept.txt"), "kept");  // links were removed, not followed
+
+  EXPECT_TRUE(kp::remove_tree(tmp / "outside/kept.txt"));  // a single file
+  EXPECT_FALSE(kp::file_exists(tmp / "outside/kept.txt"));
+  EXPECT_TRUE(kp::dir_exists(tmp / "outside"));
+}
+
+TEST(Files, RemoveTreeOfNothing) {
+  scratch::Dir tmp;
+  EXPECT_TRUE(kp::remove_tree(tmp / "missing"));      // nothing there: nothing left
+  EXPECT_TRUE(kp::remove_tree(tmp / "missing/deeper"));
+  EXPECT_FALSE(kp::remove_tree(""));                  // never the current directory
+  EXPECT_TRUE(kp::dir_exists(tmp.path));
+  // The native path is taken as it is, never looked up without case.
+  tmp.put("Case/x.txt");
+  EXPECT_TRUE(kp::remove_tree(tmp / "case"));
+  EXPECT_TRUE(kp::file_exists(tmp / "Case/x.txt"));
+  // The engine path delete of a missing file fails.
+  EXPECT_FALSE(kp::file_delete(tmp / "missing.txt"));
+
+  if (geteuid() != 0) {  // permissions do not stop root
+    tmp.put("locked/inner/x.txt");
+    ASSERT_EQ(chmod((tmp / "locked/inner").c_str(), 0555), 0);
+    EXPECT_FALSE(kp::remove_tree(tmp / "locked"));
+    EXPECT_TRUE(kp::file_exists(tmp / "locked/inner/x.txt"));
+    chmod((tmp / "locked/inner").c_str(), 0755);
+  }
+}
+
+TEST(Files, SyncDataOfAnOpenFile) {
+  scratch::Dir tmp;
+  std::string path = tmp / "log.txt";
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("line one\n", f);
+  std::fflush(f);
+  EXPECT_TRUE(kp::file_sync_data(f));
+  std::fputs("line two\n", f);
+  std::fflush(f);
+  EXPECT_TRUE(kp::file_sync_data(f));
+  std::fclose(f);
+  EXPECT_EQ(slurp(path), "line one\nline two\n");
+
+  EXPECT_FALSE(kp::file_sync_data(nullptr));
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  std::FILE* p = fdopen(fds[1], "w");
+  ASSERT_NE(p, nullptr);
+  EXPECT_FALSE(kp::file_sync_data(p));  // a pipe has nothing to make durable
+  std::fclose(p);
+  close(fds[0]);
 }
 
 }  // namespace

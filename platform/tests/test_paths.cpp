@@ -1,7 +1,10 @@
 // Paths: the joining rule, separators and drive names, lookup without case on a
-// real tree, the missing-component report, and the folders the programs keep files in.
+// real tree, the missing-component report, canonical names, and the folders the programs
+// keep files in.
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include "kplatform/files.h"
 #include "kplatform/paths.h"
@@ -172,6 +175,54 @@ TEST(Paths, TemporaryDirectoriesArePrivateAndFresh) {
   struct stat st{};
   ASSERT_EQ(stat(a.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+class Canonical : public testing::Test {
+ protected:
+  void SetUp() override {
+    tmp.put("real/sub/file.txt");
+    std::filesystem::create_directory_symlink(tmp / "real/sub", tmp / "link");  // absolute target
+    std::filesystem::create_directory_symlink("real", tmp / "rel");             // relative target
+    std::filesystem::create_symlink("loop", tmp / "loop");
+    base = std::filesystem::canonical(tmp.path).string();  // $TMPDIR may itself be a link
+  }
+  scratch::Dir tmp;
+  std::string base;
+};
+
+TEST_F(Canonical, DotsAndLinksOfAnExistingFileGiveOneName) {
+  const std::string file = base + "/real/sub/file.txt";
+  for (const char* name : {"real/sub/file.txt", "real/./sub/../sub/file.txt", "link/file.txt", "rel/sub/file.txt",
+                           "link/../sub/file.txt",  // ".." after a link leaves the link's target
+                           "rel/../link/./file.txt"}) {
+    std::string canonical = "untouched";
+    ASSERT_TRUE(kp::path_canonical(tmp / name, &canonical)) << name;
+    EXPECT_EQ(canonical, file) << name;
+  }
+  std::string dir;
+  ASSERT_TRUE(kp::path_canonical(tmp / "link", &dir));
+  EXPECT_EQ(dir, base + "/real/sub");
+}
+
+TEST_F(Canonical, AMissingTailIsKeptInNormalForm) {
+  std::string canonical;
+  ASSERT_TRUE(kp::path_canonical(tmp / "link/missing/../new.txt", &canonical));
+  EXPECT_EQ(canonical, base + "/real/sub/new.txt");
+  ASSERT_TRUE(kp::path_canonical(tmp / "rel/New/./Deeper", &canonical));
+  EXPECT_EQ(canonical, base + "/real/New/Deeper");
+}
+
+TEST_F(Canonical, RelativePathsBecomeAbsoluteAndLoopsFail) {
+  std::string here = kp::current_dir();
+  ASSERT_EQ(chdir(tmp.path.c_str()), 0);
+  std::string relative, looped = "untouched";
+  bool ok = kp::path_canonical("rel/sub/../sub/file.txt", &relative);
+  bool loop = kp::path_canonical("loop/x.txt", &looped);
+  ASSERT_EQ(chdir(here.c_str()), 0);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(relative, base + "/real/sub/file.txt");
+  EXPECT_FALSE(loop);
+  EXPECT_EQ(looped, "untouched");
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -89,9 +88,7 @@ bool choose_picture(const std::string& name, Picture* out) {
 struct WorkingCopies {
   std::string dir;
   ~WorkingCopies() {
-    if (dir.empty()) return;
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    if (!dir.empty()) kp::remove_tree(dir);
   }
   // Copies `real` into the folder; the copy's path, or "" when the copy failed.
   std::string copy(const std::string& real) {
@@ -101,6 +98,16 @@ struct WorkingCopies {
     return kp::file_copy(real, to) ? to : "";
   }
 };
+
+// The folder of a resolved native path ("a/b/c.bmp" gives "a/b", "/c.bmp" "/", a bare
+// name ""), as the parent_path of a C++ path gives it.
+std::string native_folder(const std::string& real) {
+  size_t sep = real.find_last_of('/');
+  if (sep == std::string::npos) return "";
+  size_t end = sep;
+  while (end > 0 && real[end - 1] == '/') --end;
+  return end == 0 ? real.substr(0, 1) : real.substr(0, end);
+}
 
 std::string native_stem(const std::string& real) {
   std::string ext = kp::path_extension(real);
@@ -285,7 +292,7 @@ BitmapTexture* bitmap_texture_create(BitmapTexture** table, const char* name, in
   // 3. Where to work: beside the picture, or on a private copy when its folder may not be
   // written in. Caches and filter files are written only beside the picture itself.
   const bool forbidden = g_world.settings.copy_bitmaps_before_loading != 0;
-  std::string folder = std::filesystem::path(pic.real).parent_path().string();
+  std::string folder = native_folder(pic.real);
   const bool may_write = !forbidden && kp::dir_writable(folder.empty() ? "." : folder);
   WorkingCopies copies;
   std::string work = pic.real;

@@ -4,10 +4,8 @@
 #include "render/bitmaps/bitmap_pictures.h"
 
 #include <strings.h>
-#include <unistd.h>
 
-#include <cstdlib>
-
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +14,7 @@
 #include "kavrel_api.h"
 #include "kplatform/bmp.h"
 #include "kplatform/dc.h"
+#include "kplatform/environment.h"
 #include "kplatform/files.h"
 #include "kplatform/paths.h"
 #include "render/bitmaps/jbm_resize.h"
@@ -206,17 +205,14 @@ KAVREL_API int Kavrel_utilities_paste_resource_bitmap(void* window, int resource
     return -1;
   }
   std::string dir;
-  if (const char* env = std::getenv("KAVREL_RESOURCE_DIR"); env && *env) {
-    dir = env;
+  if (std::optional<std::string> env = kp::env_text("KAVREL_RESOURCE_DIR"); env && !env->empty()) {
+    dir = *env;
   } else {
-    char exe[4096];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) {
+    std::string program = kp::program_path();
+    if (program.empty()) {
       engine_report_error("Kavrel_utilities_paste_resource_bitmap: cant find the program's folder\n");
       return -1;
     }
-    exe[n] = '\0';
-    std::string program = exe;
     dir = program.substr(0, program.find_last_of('/')) + "/resources";
   }
   const std::string base = dir + "/" + std::to_string(resource_number);

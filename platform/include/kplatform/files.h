@@ -2,6 +2,7 @@
 // path being written keeps the case it was given).
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include "kplatform/export.h"
 
@@ -15,7 +16,15 @@ KP_API bool file_mtime(const std::string& path, int64_t* seconds);
 KP_API int64_t file_size(const std::string& path);
 // Copies a file (overwrites); false on failure, with the destination untouched or removed.
 KP_API bool file_copy(const std::string& from, const std::string& to);
+// Deletes a file (not a directory); false when it is missing or cannot be deleted.
 KP_API bool file_delete(const std::string& path);
+// Removes a native path (as make_temp_dir gives, not looked up without case) and, for a
+// directory, everything in it; symbolic links are removed, never followed. True when
+// nothing is left there, which includes a path that did not exist.
+KP_API bool remove_tree(const std::string& native);
+// Makes what has been written to an open file durable (its data, fdatasync). The
+// caller flushes the stream's own buffer first. False when it cannot be done.
+KP_API bool file_sync_data(std::FILE* file);
 // True when a file can be created in the directory (probe file created and removed).
 KP_API bool dir_writable(const std::string& dir);
 // Creates a directory and its parents; true when it exists afterwards.

@@ -27,6 +27,12 @@ KP_API std::string path_native(const std::string& path);
 // null), or false when a component is missing or the path is empty.
 KP_API bool path_resolve(const std::string& path, std::string* real);
 
+// Canonical form of a native path (as std::filesystem::weakly_canonical): the longest
+// leading part that exists made absolute with symbolic links, "." and ".." resolved, the
+// rest appended in normal form. Two names of one existing file give the same text. False
+// (and `canonical` untouched) when the existing part cannot be resolved.
+KP_API bool path_canonical(const std::string& native, std::string* canonical);
+
 // Native path for writing: the existing parts resolved without case, the missing
 // tail kept with the case it was given. Never creates anything.
 KP_API std::string path_for_write(const std::string& path);

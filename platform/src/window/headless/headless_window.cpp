@@ -5,7 +5,7 @@
 
 #include "kplatform/dc.h"
 #include "kplatform/window.h"
-#include "window_backend.h"
+#include "window/window_backend.h"
 
 namespace kp {
 namespace {

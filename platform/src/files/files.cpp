@@ -11,9 +11,11 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <system_error>
 
-#include "files_internal.h"
+#include "files/files_internal.h"
 #include "kplatform/paths.h"
 
 namespace kp {
@@ -254,6 +256,15 @@ bool file_delete(const std::string& path) {
   if (!path_resolve(path, &native) || lstat(native.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
   return unlink(native.c_str()) == 0;
 }
+
+bool remove_tree(const std::string& native) {
+  if (native.empty()) return false;
+  std::error_code ec;
+  std::filesystem::remove_all(native, ec);
+  return !ec;
+}
+
+bool file_sync_data(std::FILE* file) { return file && fdatasync(fileno(file)) == 0; }
 
 bool dir_writable(const std::string& dir) {
   std::string native;

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <new>
 
-#include "files_internal.h"
+#include "files/files_internal.h"
 
 namespace kp {
 namespace {

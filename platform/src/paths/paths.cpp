@@ -1,6 +1,6 @@
 // Engine paths ("VuzuRoviv\bitmaps\grass.bmp", "c:\data") on the Linux file system:
-// joining, native form, lookup of each component without case, and the folders the
-// programs keep their own files in.
+// joining, native form, lookup of each component without case, canonical names, and the
+// folders the programs keep their own files in.
 #include "kplatform/paths.h"
 
 #include <dirent.h>
@@ -9,9 +9,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
-#include "files_internal.h"
+#include "files/files_internal.h"
 
 namespace kp {
 namespace detail {
@@ -161,6 +163,14 @@ bool path_resolve(const std::string& path, std::string* real) {
   struct stat st{};
   if (stat(cur.c_str(), &st) != 0) return false;
   if (real) *real = cur;
+  return true;
+}
+
+bool path_canonical(const std::string& native, std::string* canonical) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::weakly_canonical(native, ec);
+  if (ec) return false;
+  if (canonical) *canonical = p.string();
   return true;
 }
 

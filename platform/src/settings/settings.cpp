@@ -18,7 +18,7 @@
 #include <filesystem>
 #include <mutex>
 
-#include "files_internal.h"
+#include "files/files_internal.h"
 
 namespace kp {
 namespace {

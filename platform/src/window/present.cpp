@@ -6,7 +6,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "window_backend.h"
+#include "window/window_backend.h"
 
 namespace kp {
 namespace {

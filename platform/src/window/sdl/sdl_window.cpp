@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "input_internal.h"
 #include "kplatform/msgbox.h"
-#include "window_backend.h"
+#include "window/input_internal.h"
+#include "window/window_backend.h"
 
 // The key table is indexed by USB HID usage numbers, which SDL's scancodes are.
 static_assert(SDL_SCANCODE_A == 4 && SDL_SCANCODE_RETURN == 40 && SDL_SCANCODE_UP == 82 &&

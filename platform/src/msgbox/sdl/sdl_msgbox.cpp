@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kplatform/msgbox.h"
-#include "window_backend.h"
+#include "window/window_backend.h"
 
 namespace kp::video {
 

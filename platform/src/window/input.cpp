@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <mutex>
 
-#include "input_internal.h"
 #include "kplatform/input.h"
-#include "window_backend.h"
+#include "window/input_internal.h"
+#include "window/window_backend.h"
 
 namespace kp {
 namespace {

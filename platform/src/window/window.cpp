@@ -6,10 +6,10 @@
 #include <memory>
 #include <mutex>
 
-#include "input_internal.h"
 #include "kplatform/msgbox.h"
 #include "kplatform/window.h"
-#include "window_backend.h"
+#include "window/input_internal.h"
+#include "window/window_backend.h"
 
 namespace kp {
 namespace video {
