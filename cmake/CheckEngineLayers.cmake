@@ -1,9 +1,9 @@
 # Checks the engine's layering: each folder of engine/ includes only headers of the layers
-# its rule allows (ARCHITECTURE.md). Run as `cmake -DENGINE_DIR=... -P check_layers.cmake`;
+# its rule allows (ARCHITECTURE.md). Run as `cmake -DENGINE_DIR=... -P CheckEngineLayers.cmake`;
 # any include that goes up a layer stops the build with the file, the line and the rule.
 cmake_minimum_required(VERSION 3.20)
 if(NOT ENGINE_DIR)
-  message(FATAL_ERROR "check_layers: ENGINE_DIR not set")
+  message(FATAL_ERROR "CheckEngineLayers: ENGINE_DIR not set")
 endif()
 
 # Folder (relative to engine/) -> the folders its files may include from. A folder not named
