@@ -509,7 +509,7 @@ TEST_F(CameraTest, ValuesAndDescribedCameras) {
   ASSERT_NE(read, nullptr);
   EXPECT_STREQ(read->name, "eye_2");
   EXPECT_EQ(read->of_last_world, 1);
-  EXPECT_STREQ(read->track_name, "road");
+  EXPECT_STREQ(read->motion.track_name, "road");
   EXPECT_NEAR(camera_get_head_angle(read), 90.0, 1e-12);
   d.axes[2][2] = -1;  // not a right-handed frame
   int cameras = 0;
