@@ -26,23 +26,17 @@ DynamicObject* init_dynamic(const char* name) {
   const char* n = name ? name : "No_name";
   o->name = mem_strdup(n);
   o->module_name = mem_strdup(n);
-  o->track_name = mem_strdup("NO_TRACK");
-  o->chase_type_name = mem_strdup("NO_CHASE");
-  if (!o->name || !o->module_name || !o->track_name || !o->chase_type_name) {
+  int motion_failed = motion_init_defaults(&o->motion);
+  if (!o->name || !o->module_name || motion_failed) {
     engine_report_error("init_dynamic: failed to alloc mem\n");
     dynamic_free(o);
     return nullptr;
   }
   o->tag = ENTITY_TYPE_OBJECT;
   o->control = CONTROL_PLAYER;
-  o->next_point_on_track = 1;
   matrix_identity(o->total_move_matrix);
   matrix_identity(o->scaled_matrix);
   o->scale[0] = o->scale[1] = o->scale[2] = 1.0;
-  o->time_based = 1;
-  o->chase_softness = 0.4;
-  o->chase_type = NO_CHASE;
-  o->max_speed = FLOAT_MAX_AS_DOUBLE;
   o->collision_test_for_chase_physics = 1;
   o->collisional = 1;
   handle_register(o);
@@ -71,9 +65,7 @@ void dynamic_free(DynamicObject* o) {
   mem_free(o->type_name);
   mem_free(o->module_name);
   mem_free(o->father_name);
-  mem_free(o->track_name);
-  mem_free(o->chased_name);
-  mem_free(o->chase_type_name);
+  motion_free_texts(&o->motion);
   mem_free(o);
 }
 

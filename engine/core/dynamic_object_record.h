@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/motion_state.h"
 #include "core/world_state.h"
 
 constexpr int CONTROL_PLAYER = 1;
@@ -22,42 +23,16 @@ struct DynamicObject {
   int32_t disabled;
   int32_t control;                // CONTROL_PLAYER (default) or CONTROL_COMPUTER
   int32_t object_type_number;
-  char* track_name;               // "NO_TRACK" when none
-  Track* track;
-  double track_offset[3];
-  int32_t next_point_on_track;    // 1 by default
+  Motion motion;                  // track, chase and physics
   double scaled_matrix[16];       // scale x total_move_matrix
   double total_move_matrix[16];   // unit axes (rows 0..2) and location (row 3)
   double scale[3];                // (1, 1, 1)
   double rotation_center[3];      // object space
   double world_box[6];
-  uint32_t last_tick;
-  int32_t time_based;             // 1
-  char* chased_name;              // NULL or "NO_CHASE": none
-  double chase_offset[3];
-  char* chase_type_name;          // "NO_CHASE" by default
-  double chase_softness;          // 0.4
-  Camera* chased_camera;
-  DynamicObject* chased_object;
-  Group* chased_group;
-  int32_t chase_type;             // NO_CHASE
-  double chase_distance;
-  int32_t falling;
-  double height_above_ground;
-  double location_before_falling[3];
-  int32_t fall_through_objects;
-  double speed[3];
-  double absolute_speed;
-  double force_size;
-  double force[3];
-  double friction;
-  double elasticity;
-  double max_speed;               // FLOAT_MAX_AS_DOUBLE
-  double physics_rotation[3];
-  int32_t rotation_space;         // WORLD_SPACE / OBJECT_SPACE
-  uint8_t collision_test_for_chase_physics;  // 1
+  double force_size;              // length of motion.force, kept with it
+  uint8_t collision_test_for_chase_physics;  // 1: CHASE_PHYSICS movement is tested for collisions
   uint8_t collisional;            // 1
-  double distance_counter;
+  double distance_counter;        // sum of the absolute speeds of the steps taken
   Group* group;                   // the world group that stands for the object
   uint32_t event_time;
   int32_t event_code;

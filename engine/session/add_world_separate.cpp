@@ -250,7 +250,7 @@ class SeparateWorld {
       if (!find_named(g_world.tracks, t->name)) continue;
       const std::string old = t->name;
       rename_record(&t->name, trk_find_unique_name(t->name));
-      for (Camera* c = added_.cameras; c; c = c->next) replace_name(&c->track_name, old.c_str(), t->name);
+      for (Camera* c = added_.cameras; c; c = c->next) replace_name(&c->motion.track_name, old.c_str(), t->name);
       for (Group* g = added_.groups; g; g = g->next) replace_name(&g->track_name, old.c_str(), t->name);
     }
     append_list(&g_world.tracks, added_.tracks);
@@ -272,7 +272,7 @@ class SeparateWorld {
       if (!find_named(g_world.cameras, c->name)) continue;
       const std::string old = c->name;
       rename_record(&c->name, camera_find_unique_name(c->name));
-      for (Camera* k = added_.cameras; k; k = k->next) replace_name(&k->chased_name, old.c_str(), c->name);
+      for (Camera* k = added_.cameras; k; k = k->next) replace_name(&k->motion.chased_name, old.c_str(), c->name);
       for (Group* g = added_.groups; g; g = g->next) replace_name(&g->chase_object_name, old.c_str(), c->name);
     }
     append_list(&g_world.cameras, added_.cameras);

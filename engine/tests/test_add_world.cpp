@@ -163,9 +163,9 @@ TEST_F(AddWorldTest, ABinaryWorldJoinsTheCurrentWorld) {
   // The file has its own camera: no default camera comes with it.
   EXPECT_EQ(camera_names(), (std::vector<std::string>{"default_camera", "eye", "eye_2"}));
   ASSERT_NE(camera("eye_2"), nullptr);
-  EXPECT_STREQ(camera("eye_2")->track_name, "lane_2");
-  ASSERT_NE(camera("eye_2")->track, nullptr);
-  EXPECT_STREQ(camera("eye_2")->track->name, "lane_2");
+  EXPECT_STREQ(camera("eye_2")->motion.track_name, "lane_2");
+  ASSERT_NE(camera("eye_2")->motion.track, nullptr);
+  EXPECT_STREQ(camera("eye_2")->motion.track->name, "lane_2");
   EXPECT_EQ(light("glow")->entity, first);
   EXPECT_EQ(light("glow_2")->entity, second);
   EXPECT_EQ(camera_get_current(), camera("default_camera"));
@@ -175,8 +175,8 @@ TEST_F(AddWorldTest, ABinaryWorldJoinsTheCurrentWorld) {
   ASSERT_TRUE(load("joined.wld")) << Kavrel_engine_get_last_error();
   EXPECT_EQ(count_polygons(), 3);
   ASSERT_NE(camera("eye_2"), nullptr);
-  ASSERT_NE(camera("eye_2")->track, nullptr);
-  EXPECT_STREQ(camera("eye_2")->track->name, "lane_2");
+  ASSERT_NE(camera("eye_2")->motion.track, nullptr);
+  EXPECT_STREQ(camera("eye_2")->motion.track->name, "lane_2");
 }
 
 TEST_F(AddWorldTest, TheFileSettingsReplaceTheCurrentOnesOnlyWhenAsked) {

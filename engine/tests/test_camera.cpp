@@ -1,5 +1,6 @@
 // Cameras and projection: known projections, frustum planes and boxes against independent
-// checks, window <-> world round trips, picking, edge clipping, names and orientation.
+// checks, window <-> world round trips, picking, edge clipping, names and orientation, and
+// the motion state cameras share with dynamic objects.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,8 +8,10 @@
 #include <numbers>
 #include <random>
 
+#include "core/dynamic_object_record.h"
 #include "core/math.h"
 #include "core/memory.h"
+#include "core/motion_state.h"
 #include "render/cameras/camera.h"
 #include "render/cameras/camera_list.h"
 #include "render/cameras/projection.h"
@@ -509,7 +512,7 @@ TEST_F(CameraTest, ValuesAndDescribedCameras) {
   ASSERT_NE(read, nullptr);
   EXPECT_STREQ(read->name, "eye_2");
   EXPECT_EQ(read->of_last_world, 1);
-  EXPECT_STREQ(read->track_name, "road");
+  EXPECT_STREQ(read->motion.track_name, "road");
   EXPECT_NEAR(camera_get_head_angle(read), 90.0, 1e-12);
   d.axes[2][2] = -1;  // not a right-handed frame
   int cameras = 0;
@@ -518,6 +521,65 @@ TEST_F(CameraTest, ValuesAndDescribedCameras) {
   int after = 0;
   for (Camera* k = camera_list_first(); k; k = k->next) after++;
   EXPECT_EQ(after, cameras);
+}
+
+// What a new camera or object moves by: no track, no chase, no physics.
+void expect_default_motion(const Motion& m) {
+  EXPECT_STREQ(m.track_name, "NO_TRACK");
+  EXPECT_EQ(m.track, nullptr);
+  EXPECT_STREQ(m.chased_name, nullptr);
+  EXPECT_STREQ(m.chase_type_name, "NO_CHASE");
+  EXPECT_EQ(m.chase_type, NO_CHASE);
+  EXPECT_EQ(m.chased_camera, nullptr);
+  EXPECT_EQ(m.chased_object, nullptr);
+  EXPECT_EQ(m.chased_group, nullptr);
+  EXPECT_EQ(m.next_point_on_track, 1);
+  EXPECT_EQ(m.chase_softness, 0.4);
+  EXPECT_EQ(m.chase_distance, 0.0);
+  EXPECT_EQ(m.falling, 0);
+  EXPECT_EQ(m.height_above_ground, 0.0);
+  EXPECT_EQ(m.fall_through_objects, 0);
+  EXPECT_EQ(m.absolute_speed, 0.0);
+  EXPECT_EQ(m.friction, 0.0);
+  EXPECT_EQ(m.elasticity, 0.0);
+  EXPECT_EQ(m.max_speed, 3.4028234663852886e38);
+  EXPECT_EQ(m.rotation_space, WORLD_SPACE);
+  EXPECT_EQ(m.last_tick, 0u);
+  EXPECT_EQ(m.time_based, 1);
+  const double* vectors[] = {m.track_offset, m.chase_offset, m.location_before_falling,
+                             m.speed,        m.force,        m.physics_rotation};
+  for (const double* v : vectors)
+    for (int i = 0; i < 3; i++) EXPECT_EQ(v[i], 0.0);
+}
+
+TEST_F(CameraTest, NewCamerasAndObjectsShareTheMotionDefaults) {
+  Camera* c = as_camera(Kavrel_camera_create("mover"));
+  ASSERT_NE(c, nullptr);
+  expect_default_motion(c->motion);
+  DynamicObject* o = init_dynamic("mover");
+  ASSERT_NE(o, nullptr);
+  expect_default_motion(o->motion);
+  dynamic_free(o);
+
+  // Recreating a camera that moved takes it back to the same state.
+  Motion& m = c->motion;
+  ASSERT_EQ(camera_replace_text(&m.track_name, "road"), 0);
+  ASSERT_EQ(camera_replace_text(&m.chased_name, "car"), 0);
+  ASSERT_EQ(camera_replace_text(&m.chase_type_name, "CHASE_TRACK_FALL3"), 0);
+  m.chase_type = CHASE_TRACK;
+  m.chased_camera = c;
+  m.next_point_on_track = 4;
+  m.falling = 1;
+  m.speed[1] = 2;
+  m.physics_rotation[2] = 0.5;
+  m.rotation_space = OBJECT_SPACE;
+  m.max_speed = 9;
+  m.last_tick = 77;
+  m.time_based = 0;
+  KAVREL_CAMERA_VALUES v{};
+  ASSERT_EQ(Kavrel_camera_save(handle_of(c), &v), 0);
+  ASSERT_EQ(Kavrel_camera_recreate(handle_of(c), &v), 0);
+  expect_default_motion(c->motion);
 }
 
 }  // namespace

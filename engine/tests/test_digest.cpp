@@ -109,8 +109,8 @@ TEST_F(DigestTest, TracksOfDynamicObjects) {
     fresh.coloured("hull", nullptr, floor_square(0, 0, 0, 2), 1, 2, 3, tank);
     // Near point 2 once its offset (0, 0, 50) is taken off.
     DynamicObject* d = place_dynamic(g_world.main_module, "tank1", "tank", 98, 97, 50);
-    dynamic_replace_text(&d->track_name, c.track_name);
-    d->track_offset[2] = 50;
+    dynamic_replace_text(&d->motion.track_name, c.track_name);
+    d->motion.track_offset[2] = 50;
     EXPECT_EQ(digest(), c.result);
     if (c.result != 0) {
       EXPECT_NE(error_log_text().find("connect_tracks_to_dynamic_objects: couldnt find track\n"), std::string::npos);
@@ -121,11 +121,11 @@ TEST_F(DigestTest, TracksOfDynamicObjects) {
       continue;
     }
     ASSERT_EQ(g_world.dynamic_objects, d);
-    EXPECT_EQ(d->next_point_on_track, c.next_point);
-    if (d->track) {
-      EXPECT_STREQ(d->track->name, "ring");
+    EXPECT_EQ(d->motion.next_point_on_track, c.next_point);
+    if (d->motion.track) {
+      EXPECT_STREQ(d->motion.track->name, "ring");
       // The on-track location is at the next point's height plus the offset.
-      EXPECT_DOUBLE_EQ(d->location_before_falling[2], 9 + 50);
+      EXPECT_DOUBLE_EQ(d->motion.location_before_falling[2], 9 + 50);
     }
   }
 }
@@ -136,9 +136,9 @@ TEST_F(DigestTest, AnObjectNearTheLastPointStartsAgainAtTheFirst) {
   Module* m = module_create("cart");
   builder_->coloured("seat", nullptr, floor_square(0, 0, 0, 1), 1, 2, 3, m);
   DynamicObject* d = place_dynamic(g_world.main_module, "cart1", "cart", 101, 99, 0);
-  dynamic_replace_text(&d->track_name, "loop");
+  dynamic_replace_text(&d->motion.track_name, "loop");
   ASSERT_EQ(digest(), 0);
-  EXPECT_EQ(d->next_point_on_track, 0);
+  EXPECT_EQ(d->motion.next_point_on_track, 0);
 }
 
 TEST_F(DigestTest, StaticObjectsBecomeGroupsAndADynamicObjectInsideOneIsPlaced) {
@@ -198,10 +198,10 @@ TEST_F(DigestTest, EditorModeTurnsDynamicObjectsIntoDescribedGroups) {
   Module* jeep = module_create("jeep");
   editor.coloured("bonnet", nullptr, floor_square(0, 0, 2, 3), 9, 9, 9, jeep);
   DynamicObject* d = place_dynamic(g_world.main_module, "Jeep", "jeep", 40, 0, 0);
-  dynamic_replace_text(&d->chase_type_name, "CHASE_TRACK_FALL12.5");
+  dynamic_replace_text(&d->motion.chase_type_name, "CHASE_TRACK_FALL12.5");
   const double points[] = {0, 0, 0, 10, 0, 0};
   ASSERT_NE(init_jtrack("road", NO, points, 2), nullptr);
-  dynamic_replace_text(&d->track_name, "road");
+  dynamic_replace_text(&d->motion.track_name, "road");
   ASSERT_EQ(engine_digest_worlds("", &g_world, 1), 0);
 
   EXPECT_EQ(g_world.dynamic_objects, nullptr);

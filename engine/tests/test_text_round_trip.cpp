@@ -61,15 +61,17 @@ std::map<std::string, std::string> snapshot(const SnapshotOptions& o) {
                     std::to_string(gs.world_atmosphere[2]) + " background " + std::to_string(gs.background[0]) +
                     "," + std::to_string(gs.background[1]) + "," + std::to_string(gs.background[2]) + " fog " +
                     f(gs.atmospheric_intensity) + " brightness " + std::to_string(gs.brightness);
-  for (const Camera* c = camera_list_first(); c; c = c->next)
+  for (const Camera* c = camera_list_first(); c; c = c->next) {
+    const Motion& m = c->motion;
     out["camera " + s(c->name)] =
         v3(c->camera_to_world + 12) + " axes " + v3(c->camera_to_world) + " " + v3(c->camera_to_world + 4) + " " +
         v3(c->camera_to_world + 8) + " fov " + f(c->field_of_view) + " culling " +
         std::to_string(c->use_culling_depth) + " " + f(c->culling_depth) + " eye " + f(c->near_distance) +
-        " track " + s(c->track_name) + " " + v3(c->track_offset) + " chase " + s(c->chased_name) + " " +
-        v3(c->chase_offset) + " " + s(c->chase_type_name) + " " + f(c->chase_softness) + " " +
-        f(c->chase_distance) + " physics " + v3(c->speed) + " " + v3(c->force) + " " + f(c->friction) + " " +
-        f(c->elasticity) + " rotation " + std::to_string(c->rotation_space) + " " + v3(c->rotation);
+        " track " + s(m.track_name) + " " + v3(m.track_offset) + " chase " + s(m.chased_name) + " " +
+        v3(m.chase_offset) + " " + s(m.chase_type_name) + " " + f(m.chase_softness) + " " + f(m.chase_distance) +
+        " physics " + v3(m.speed) + " " + v3(m.force) + " " + f(m.friction) + " " + f(m.elasticity) + " rotation " +
+        std::to_string(m.rotation_space) + " " + v3(m.physics_rotation);
+  }
   for (const Track* t = g_world.tracks; t; t = t->next) {
     std::string points;
     for (int i = 0; i < t->point_count; i++) points += " " + v3(t->points + 3 * i);
@@ -343,7 +345,7 @@ END_DESIGN:
     EXPECT_EQ(corner("rim"), 106);
     const Camera* watcher = camera_find_by_name("watcher");
     ASSERT_NE(watcher, nullptr);
-    EXPECT_STREQ(watcher->chased_name, "car");
+    EXPECT_STREQ(watcher->motion.chased_name, "car");
   };
   ASSERT_TRUE(load("garage.wld")) << Kavrel_engine_get_last_error();
   check("read");

@@ -556,24 +556,24 @@ bool BinaryReader::read_dynamics() {
     object_shares_.push_back(shares);
     bool no_father = !has_father || strcasecmp(father.c_str(), "NONE") == 0;
     if (dynamic_replace_text(&o->father_name, no_father ? nullptr : father.c_str()) != 0 ||
-        dynamic_replace_text(&o->track_name, track.c_str()) != 0 ||
-        dynamic_replace_text(&o->chased_name, has_chased ? chased.c_str() : nullptr) != 0 ||
-        dynamic_replace_text(&o->chase_type_name, chase_type.c_str()) != 0)
+        dynamic_replace_text(&o->motion.track_name, track.c_str()) != 0 ||
+        dynamic_replace_text(&o->motion.chased_name, has_chased ? chased.c_str() : nullptr) != 0 ||
+        dynamic_replace_text(&o->motion.chase_type_name, chase_type.c_str()) != 0)
       return fail("read_a_bf_dynamic: init_dynamic failed\n");
     o->control = control;
-    vector_copy(track_offset, o->track_offset);
-    vector_copy(chase_offset, o->chase_offset);
-    o->chase_softness = softness;
-    o->chase_distance = chase_distance;
-    vector_copy(speed, o->speed);
-    o->absolute_speed = vector_length(speed);
-    vector_copy(force, o->force);
+    vector_copy(track_offset, o->motion.track_offset);
+    vector_copy(chase_offset, o->motion.chase_offset);
+    o->motion.chase_softness = softness;
+    o->motion.chase_distance = chase_distance;
+    vector_copy(speed, o->motion.speed);
+    o->motion.absolute_speed = vector_length(speed);
+    vector_copy(force, o->motion.force);
     o->force_size = vector_length(force);
-    vector_copy(rotation, o->physics_rotation);
-    o->friction = friction;
-    o->elasticity = elasticity;
-    o->max_speed = max_speed;
-    o->rotation_space = rotation_space;
+    vector_copy(rotation, o->motion.physics_rotation);
+    o->motion.friction = friction;
+    o->motion.elasticity = elasticity;
+    o->motion.max_speed = max_speed;
+    o->motion.rotation_space = rotation_space;
     vector_copy(centre, o->rotation_center);
     dynamic_set_transform(o, rows, location, scale);
   }

@@ -101,7 +101,7 @@ bool BinaryReader::convert_objects_editor() {
     l->entity_type = ENTITY_TYPE_GROUP;
   }
   dynamic_free_all();
-  for (Camera* c = camera_list_first(); c; c = c->next) c->chased_object = nullptr;
+  for (Camera* c = camera_list_first(); c; c = c->next) c->motion.chased_object = nullptr;
   objects_.clear();
   return true;
 }

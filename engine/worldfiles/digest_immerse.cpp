@@ -24,25 +24,25 @@
 int digest_describe_dynamic_group(Group* g, const DynamicObject* d) {
   g->is_dynamic = 1;
   bool texts = dynamic_replace_text(&g->type_name, d->type_name) == 0 &&
-               dynamic_replace_text(&g->track_name, d->track_name) == 0 &&
-               dynamic_replace_text(&g->chase_object_name, d->chased_name) == 0 &&
-               dynamic_replace_text(&g->chase_type_name, d->chase_type_name) == 0;
-  vector_copy(d->track_offset, g->track_offset);
-  g->chase_distance = d->chase_distance;
-  vector_copy(d->chase_offset, g->chase_offset);
-  g->chase_softness = d->chase_softness;
+               dynamic_replace_text(&g->track_name, d->motion.track_name) == 0 &&
+               dynamic_replace_text(&g->chase_object_name, d->motion.chased_name) == 0 &&
+               dynamic_replace_text(&g->chase_type_name, d->motion.chase_type_name) == 0;
+  vector_copy(d->motion.track_offset, g->track_offset);
+  g->chase_distance = d->motion.chase_distance;
+  vector_copy(d->motion.chase_offset, g->chase_offset);
+  g->chase_softness = d->motion.chase_softness;
   g->control = d->control;
-  g->falling = d->falling;
-  g->falling_height = d->height_above_ground;
-  g->fall_through = d->fall_through_objects;
-  vector_copy(d->speed, g->physics_speed);
-  g->absolute_speed = d->absolute_speed;
-  vector_copy(d->force, g->physics_force);
-  vector_copy(d->physics_rotation, g->physics_rotation);
-  g->max_speed = d->max_speed;
-  g->friction = d->friction;
-  g->elasticity = d->elasticity;
-  g->rotation_space = d->rotation_space;
+  g->falling = d->motion.falling;
+  g->falling_height = d->motion.height_above_ground;
+  g->fall_through = d->motion.fall_through_objects;
+  vector_copy(d->motion.speed, g->physics_speed);
+  g->absolute_speed = d->motion.absolute_speed;
+  vector_copy(d->motion.force, g->physics_force);
+  vector_copy(d->motion.physics_rotation, g->physics_rotation);
+  g->max_speed = d->motion.max_speed;
+  g->friction = d->motion.friction;
+  g->elasticity = d->motion.elasticity;
+  g->rotation_space = d->motion.rotation_space;
   matrix_copy(d->total_move_matrix, g->axes);
   return texts ? 0 : -1;
 }
@@ -272,7 +272,7 @@ void immerse_all_modules_objects(WorldState* w, const DynamicPlacements* placeme
     }
     immerser.immerse(main, nullptr, nullptr);
     immerser.place_dynamic_groups(w, placements);
-    for (Camera* c = w->cameras; c; c = c->next) c->chased_object = nullptr;
+    for (Camera* c = w->cameras; c; c = c->next) c->motion.chased_object = nullptr;
     forget_adopted_stand_ins(w);
     dynamic_free_all();
     free_other_modules(w, {});

@@ -89,7 +89,7 @@ DynamicObject* copy_dynamic_record(const DynamicObject* src) {
   c->next = nullptr;
   c->group = nullptr;
   char** texts[] = {&c->name, &c->type_name, &c->module_name, &c->father_name,
-                    &c->track_name, &c->chased_name, &c->chase_type_name};
+                    &c->motion.track_name, &c->motion.chased_name, &c->motion.chase_type_name};
   bool ok = true;
   for (char** t : texts)
     if (*t) ok = (*t = mem_strdup(*t)) != nullptr && ok;
@@ -185,17 +185,17 @@ Track* track_named_exactly(WorldState* w, const char* name) {
   return nullptr;
 }
 
-// The track bookkeeping: the point after the one nearest to (location - offset), wrapping
-// to the first, and the on-track location at that point's height.
-void start_on_track(const Track* t, const double* location, const double* offset, int32_t* next_point,
-                    double* before_falling) {
-  vector_copy(location, before_falling);
+// The track bookkeeping: the point after the one nearest to (location - track offset),
+// wrapping to the first, and the on-track location at that point's height.
+void start_on_track(Motion* m, const double* location) {
+  const Track* t = m->track;
+  vector_copy(location, m->location_before_falling);
   if (!t || t->point_count <= 0 || !t->points) {
-    *next_point = 1;
+    m->next_point_on_track = 1;
     return;
   }
   double q[3];
-  vector_subtract(location, offset, q);
+  vector_subtract(location, m->track_offset, q);
   int closest = 0;
   double best = vector_square_distance(q, t->points);
   for (int i = 1; i < t->point_count; i++) {
@@ -206,8 +206,8 @@ void start_on_track(const Track* t, const double* location, const double* offset
     }
   }
   int next = closest + 1 < t->point_count ? closest + 1 : 0;
-  before_falling[2] = t->points[3 * next + 2] + offset[2];
-  *next_point = next;
+  m->location_before_falling[2] = t->points[3 * next + 2] + m->track_offset[2];
+  m->next_point_on_track = next;
 }
 
 bool is_no(const char* name, const char* none, bool ignore_case) {
@@ -288,36 +288,34 @@ int collect_dynamic_objects(WorldState* w, DynamicPlacements* placements) {
 
 int connect_tracks_to_dynamic_objects(WorldState* w) {
   for (DynamicObject* d = w->dynamic_objects; d; d = d->next) {
-    d->track = nullptr;
-    if (is_no(d->track_name, "NO_TRACK", false)) continue;
-    d->track = track_named_exactly(w, d->track_name);
-    if (!d->track) {
+    d->motion.track = nullptr;
+    if (is_no(d->motion.track_name, "NO_TRACK", false)) continue;
+    d->motion.track = track_named_exactly(w, d->motion.track_name);
+    if (!d->motion.track) {
       engine_report_error("connect_tracks_to_dynamic_objects: couldnt find track\n");
       engine_log_printf("\tThe dynamic object name is %s (module=%s). His track is %s\n", d->name ? d->name : "",
-                        d->module_name ? d->module_name : "", d->track_name);
+                        d->module_name ? d->module_name : "", d->motion.track_name);
       return -1;
     }
   }
   for (DynamicObject* d = w->dynamic_objects; d; d = d->next)
-    start_on_track(d->track, d->total_move_matrix + 12, d->track_offset, &d->next_point_on_track,
-                   d->location_before_falling);
+    start_on_track(&d->motion, d->total_move_matrix + 12);
   return 0;
 }
 
 int connect_tracks_to_cameras(WorldState* w) {
   for (Camera* c = w->cameras; c; c = c->next) {
-    c->track = nullptr;
-    if (is_no(c->track_name, "NO_TRACK", true)) continue;
-    c->track = track_named_exactly(w, c->track_name);
-    if (!c->track) {
+    c->motion.track = nullptr;
+    if (is_no(c->motion.track_name, "NO_TRACK", true)) continue;
+    c->motion.track = track_named_exactly(w, c->motion.track_name);
+    if (!c->motion.track) {
       engine_report_error("connect_tracks_to_cameras: couldnt find track\n");
-      engine_log_printf("\tThe camera name is %s . His track is %s\n", c->name ? c->name : "", c->track_name);
+      engine_log_printf("\tThe camera name is %s . His track is %s\n", c->name ? c->name : "", c->motion.track_name);
       return -1;
     }
   }
   for (Camera* c = w->cameras; c; c = c->next)
-    start_on_track(c->track, c->camera_to_world + 12, c->track_offset, &c->next_point_on_track,
-                   c->location_before_falling);
+    start_on_track(&c->motion, c->camera_to_world + 12);
   return 0;
 }
 
@@ -364,42 +362,35 @@ int connect_chase_objects(WorldState* w) {
         if (d->module_name && strcasecmp(d->module_name, name) == 0) return d;
     return nullptr;
   };
-  for (DynamicObject* d = w->dynamic_objects; d; d = d->next) {
+  // The chase type code (a "_FALL<height>" suffix makes the state fall from its track) and
+  // the chased entity: an object (by module name too when asked), a camera or a group.
+  // False when a chased name is given and nothing carries it.
+  auto link_chase = [&](Motion* m, bool by_module) -> bool {
     int falling = 0;
-    double height = d->height_above_ground;
-    d->chase_type = digest_chase_type_from_name(d->chase_type_name, &falling, &height);
+    double height = m->height_above_ground;
+    m->chase_type = digest_chase_type_from_name(m->chase_type_name, &falling, &height);
     if (falling) {
-      d->falling = 1;
-      d->height_above_ground = height;
+      m->falling = 1;
+      m->height_above_ground = height;
     }
-    d->chased_object = nullptr;
-    d->chased_camera = nullptr;
-    d->chased_group = nullptr;
-    if (is_no(d->chased_name, "NO_CHASE", false)) continue;
-    if ((d->chased_object = object_named(d->chased_name, true))) continue;
-    if ((d->chased_camera = camera_find_by_name(d->chased_name))) continue;
-    if ((d->chased_group = group_find_by_name(d->chased_name))) continue;
+    m->chased_object = nullptr;
+    m->chased_camera = nullptr;
+    m->chased_group = nullptr;
+    if (is_no(m->chased_name, "NO_CHASE", false)) return true;
+    if ((m->chased_object = object_named(m->chased_name, by_module))) return true;
+    if ((m->chased_camera = camera_find_by_name(m->chased_name))) return true;
+    return (m->chased_group = group_find_by_name(m->chased_name)) != nullptr;
+  };
+  for (DynamicObject* d = w->dynamic_objects; d; d = d->next) {
+    if (link_chase(&d->motion, true)) continue;
     engine_report_errorf("connect_chase_objects: dynamic object %s couldnt find object %s (for chasing)\n",
-                         d->name ? d->name : "", d->chased_name);
+                         d->name ? d->name : "", d->motion.chased_name);
     result = -1;
   }
   for (Camera* c = w->cameras; c; c = c->next) {
-    int falling = 0;
-    double height = c->height_above_ground;
-    c->chase_type = digest_chase_type_from_name(c->chase_type_name, &falling, &height);
-    if (falling) {
-      c->falling = 1;
-      c->height_above_ground = height;
-    }
-    c->chased_object = nullptr;
-    c->chased_camera = nullptr;
-    c->chased_group = nullptr;
-    if (is_no(c->chased_name, "NO_CHASE", false)) continue;
-    if ((c->chased_object = object_named(c->chased_name, false))) continue;
-    if ((c->chased_camera = camera_find_by_name(c->chased_name))) continue;
-    if ((c->chased_group = group_find_by_name(c->chased_name))) continue;
+    if (link_chase(&c->motion, false)) continue;
     engine_report_errorf("connect_chase_objects: camera %s couldnt find object %s (for chasing)\n",
-                         c->name ? c->name : "", c->chased_name);
+                         c->name ? c->name : "", c->motion.chased_name);
     result = -1;
   }
   return result;

@@ -157,7 +157,7 @@ bool text_read_camera(TextReadContext& c) {
     engine_report_errorf("read_camera: camera %s could not be made\n", name.c_str());
     return false;
   }
-  camera->max_speed = motion.max_speed;
+  camera->motion.max_speed = motion.max_speed;
   return true;
 }
 

@@ -165,28 +165,28 @@ bool read_dynamic(TextReadContext& c, Module* m) {
   bool texts = dynamic_replace_text(&d->module_name, module_name.c_str()) == 0 &&
                dynamic_replace_text(&d->father_name, father.c_str()) == 0 &&
                dynamic_replace_text(&d->type_name, type.empty() ? nullptr : type.c_str()) == 0 &&
-               dynamic_replace_text(&d->track_name, motion.track_name.c_str()) == 0 &&
-               dynamic_replace_text(&d->chased_name, motion.chased_name.c_str()) == 0 &&
-               dynamic_replace_text(&d->chase_type_name, motion.chase_type_name.c_str()) == 0;
+               dynamic_replace_text(&d->motion.track_name, motion.track_name.c_str()) == 0 &&
+               dynamic_replace_text(&d->motion.chased_name, motion.chased_name.c_str()) == 0 &&
+               dynamic_replace_text(&d->motion.chase_type_name, motion.chase_type_name.c_str()) == 0;
   if (!texts) {
     engine_report_error("init_dynamic: failed to alloc mem\n");
     return false;
   }
   apply_type_name(d, type);
   d->control = control;
-  vector_copy(motion.track_offset, d->track_offset);
-  vector_copy(motion.chase_offset, d->chase_offset);
-  d->chase_softness = motion.chase_softness;
-  d->chase_distance = motion.chase_distance;
-  vector_copy(motion.speed, d->speed);
-  d->absolute_speed = vector_length(d->speed);
-  vector_copy(motion.force, d->force);
-  d->force_size = vector_length(d->force);
-  d->max_speed = motion.max_speed;
-  d->friction = motion.friction;
-  d->elasticity = motion.elasticity;
-  d->rotation_space = motion.rotation_space;
-  vector_copy(motion.rotation, d->physics_rotation);
+  vector_copy(motion.track_offset, d->motion.track_offset);
+  vector_copy(motion.chase_offset, d->motion.chase_offset);
+  d->motion.chase_softness = motion.chase_softness;
+  d->motion.chase_distance = motion.chase_distance;
+  vector_copy(motion.speed, d->motion.speed);
+  d->motion.absolute_speed = vector_length(d->motion.speed);
+  vector_copy(motion.force, d->motion.force);
+  d->force_size = vector_length(d->motion.force);
+  d->motion.max_speed = motion.max_speed;
+  d->motion.friction = motion.friction;
+  d->motion.elasticity = motion.elasticity;
+  d->motion.rotation_space = motion.rotation_space;
+  vector_copy(motion.rotation, d->motion.physics_rotation);
   dynamic_set_transform(d, rows, location, scale);
 
   StaticObject* stand_in = init_object(module_name.c_str());

@@ -44,7 +44,7 @@ std::string picture_name(const char* name, int flags) {
   return text_written_bitmap_name(name);
 }
 
-// The motion fields that cameras and dynamic objects share.
+// The motion fields written for a camera, a dynamic object or a group that describes one.
 struct MotionOut {
   const char* track_name;
   const double* track_offset;
@@ -84,6 +84,14 @@ std::string chase_type_with_fall(const char* name, int falling, double height) {
   return s;
 }
 
+// What a camera's or a dynamic object's motion state writes.
+MotionOut motion_out(const Motion& m) {
+  return MotionOut{m.track_name, m.track_offset, m.chased_name, m.chase_offset,
+                   chase_type_with_fall(m.chase_type_name, m.falling, m.height_above_ground), m.chase_softness,
+                   m.chase_distance, m.speed, m.force, m.max_speed, m.friction, m.elasticity, m.rotation_space,
+                   m.physics_rotation};
+}
+
 void write_camera(std::string& out, const Camera* c) {
   std::string name = name_of(c->name);
   out += "CAMERA: " + name + "\n";
@@ -94,11 +102,7 @@ void write_camera(std::string& out, const Camera* c) {
   out += "\tVIEW_FIELD: " + num(c->field_of_view) + "\n";
   out += "\tCULLING_DEPTH: " + num(c->use_culling_depth && c->culling_depth > 0 ? c->culling_depth : 0) + "\n";
   out += "\tEYE_DISTANCE: " + num(c->near_distance) + "\n";
-  MotionOut m{c->track_name, c->track_offset, c->chased_name, c->chase_offset,
-              chase_type_with_fall(c->chase_type_name, c->falling, c->height_above_ground), c->chase_softness,
-              c->chase_distance, c->speed, c->force, c->max_speed, c->friction, c->elasticity, c->rotation_space,
-              c->rotation};
-  write_motion(out, m);
+  write_motion(out, motion_out(c->motion));
   out += "END_CAMERA: " + name + "\n\n";
 }
 
@@ -308,11 +312,7 @@ void text_write_dynamic(std::string& out, const Group* g, const std::string& mod
     out += text_format("\t\tCONTROL: %d\n", control);
   std::string motion_text;
   if (d) {
-    MotionOut m{d->track_name, d->track_offset, d->chased_name, d->chase_offset,
-                chase_type_with_fall(d->chase_type_name, d->falling, d->height_above_ground), d->chase_softness,
-                d->chase_distance, d->speed, d->force, d->max_speed, d->friction, d->elasticity, d->rotation_space,
-                d->physics_rotation};
-    write_motion(motion_text, m);
+    write_motion(motion_text, motion_out(d->motion));
   } else {
     MotionOut m{g->track_name, g->track_offset, g->chase_object_name, g->chase_offset,
                 chase_type_with_fall(g->chase_type_name, g->falling, g->falling_height), g->chase_softness,

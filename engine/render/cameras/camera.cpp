@@ -187,19 +187,12 @@ Camera* camera_init(const char* name, int width, int height, double field_of_vie
   c->use_culling_depth = use_culling_depth ? 1 : 0;
   c->culling_depth = culling_depth;
   c->name = camera_find_unique_name(name && *name ? name : "no_name");
-  c->track_name = mem_strdup("NO_TRACK");
-  c->chase_type_name = mem_strdup("NO_CHASE");
-  if (!c->name || !c->track_name || !c->chase_type_name) {
+  int motion_failed = motion_init_defaults(&c->motion);
+  if (!c->name || motion_failed) {
     if (c->name) engine_report_error("camera_init: cant alloc mem 1\n");
     camera_free(c);
     return nullptr;
   }
-  c->next_point_on_track = 1;
-  c->chase_softness = CAMERA_DEFAULT_CHASE_SOFTNESS;
-  c->chase_type = NO_CHASE;
-  c->max_speed = FLOAT_MAX_AS_DOUBLE;
-  c->time_based = 1;
-  c->rotation_space = WORLD_SPACE;
 
   matrix_identity(c->camera_to_world);
   if (camera_rebuild(c, width, height, field_of_view, near_distance) != 0) {
@@ -217,9 +210,7 @@ Camera* camera_init(const char* name, int width, int height, double field_of_vie
 void camera_free(Camera* c) {
   if (!c) return;
   mem_free(c->name);
-  mem_free(c->track_name);
-  mem_free(c->chased_name);
-  mem_free(c->chase_type_name);
+  motion_free_texts(&c->motion);
   mem_free(c);  // also takes it out of the registry of live records
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/motion_state.h"
 #include "core/world_state.h"
 
 // Camera space: x backward (away from the viewing direction), y right, z up. Every visible
@@ -27,7 +28,7 @@ constexpr int CAMERA_DEFAULT_WIDTH = 300;
 constexpr int CAMERA_DEFAULT_HEIGHT = 300;
 constexpr double CAMERA_DEFAULT_FIELD_OF_VIEW = 90.0;
 constexpr double CAMERA_DEFAULT_NEAR_DISTANCE = 4.0;
-constexpr double CAMERA_DEFAULT_CHASE_SOFTNESS = 0.4;
+constexpr double CAMERA_DEFAULT_CHASE_SOFTNESS = MOTION_DEFAULT_CHASE_SOFTNESS;
 // The camera every world gets when its file brings none.
 constexpr const char* DEFAULT_CAMERA_NAME = "default_camera";
 constexpr int DEFAULT_CAMERA_SIZE = 100;
@@ -56,34 +57,7 @@ struct Camera {
   int32_t save_flag;              // written when the world is saved
   int32_t of_last_world;          // came with the last load or add
 
-  // Motion (chase, track, physics), in the order camera motion uses them.
-  char* track_name;               // "NO_TRACK" when none
-  Track* track;
-  double track_offset[3];
-  int32_t next_point_on_track;    // 1 by default
-  char* chased_name;              // resolved at digestion; NULL when none
-  double chase_offset[3];
-  char* chase_type_name;          // "NO_CHASE" by default
-  double chase_softness;          // 0.4 by default
-  Camera* chased_camera;          // at most one of the three chased entities is set
-  DynamicObject* chased_object;
-  Group* chased_group;
-  int32_t chase_type;             // NO_CHASE by default
-  double chase_distance;
-  int32_t falling;
-  double height_above_ground;
-  double location_before_falling[3];
-  int32_t fall_through_objects;
-  double speed[3];
-  double absolute_speed;
-  double force[3];
-  double friction;                // at most 1
-  double elasticity;
-  double max_speed;               // FLOAT_MAX_AS_DOUBLE by default
-  uint32_t last_tick;             // 0: no step measured yet
-  int32_t time_based;             // 1 by default
-  double rotation[3];             // physics rotation, kept for world files
-  int32_t rotation_space;         // WORLD_SPACE or OBJECT_SPACE, kept for world files
+  Motion motion;                  // track, chase and physics
 };
 
 // camera_init: a registered camera, in no list. W, H >= 0, 0 < fov < 180 and d > 0, else

@@ -54,38 +54,6 @@ int apply_values(Camera* c, const KAVREL_CAMERA_VALUES* v, const char* fn) {
   return 0;
 }
 
-// Back to the motion state of a new camera: no track, no chase, no physics.
-int reset_motion(Camera* c) {
-  if (camera_replace_text(&c->track_name, "NO_TRACK") != 0 || camera_replace_text(&c->chase_type_name, "NO_CHASE") != 0)
-    return -1;
-  camera_replace_text(&c->chased_name, nullptr);
-  c->track = nullptr;
-  vector_set(c->track_offset, 0, 0, 0);
-  c->next_point_on_track = 1;
-  vector_set(c->chase_offset, 0, 0, 0);
-  c->chase_softness = CAMERA_DEFAULT_CHASE_SOFTNESS;
-  c->chased_camera = nullptr;
-  c->chased_object = nullptr;
-  c->chased_group = nullptr;
-  c->chase_type = NO_CHASE;
-  c->chase_distance = 0;
-  c->falling = 0;
-  c->height_above_ground = 0;
-  vector_set(c->location_before_falling, 0, 0, 0);
-  c->fall_through_objects = 0;
-  vector_set(c->speed, 0, 0, 0);
-  c->absolute_speed = 0;
-  vector_set(c->force, 0, 0, 0);
-  c->friction = 0;
-  c->elasticity = 0;
-  c->max_speed = FLOAT_MAX_AS_DOUBLE;
-  c->last_tick = 0;
-  c->time_based = 1;
-  vector_set(c->rotation, 0, 0, 0);
-  c->rotation_space = WORLD_SPACE;
-  return 0;
-}
-
 }  // namespace
 
 extern "C" {
@@ -224,7 +192,7 @@ KAVREL_API int Kavrel_camera_recreate(KAVREL_HANDLE camera, const KAVREL_CAMERA_
     return -1;
   }
   if (apply_values(c, values, "Kavrel_camera_recreate") != 0) return -1;
-  if (reset_motion(c) != 0) {
+  if (motion_init_defaults(&c->motion) != 0) {  // back to a new camera's motion state
     engine_report_error("Kavrel_camera_recreate: cant alloc mem\n");
     return -1;
   }

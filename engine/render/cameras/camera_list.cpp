@@ -47,7 +47,7 @@ bool camera_list_remove(Camera* c) {
   *slot = c->next;
   c->next = nullptr;
   for (Camera* k = g_world.cameras; k; k = k->next)
-    if (k->chased_camera == c) k->chased_camera = nullptr;
+    if (k->motion.chased_camera == c) k->motion.chased_camera = nullptr;
   if (g_current_camera == c) g_current_camera = g_world.cameras;
   return true;
 }
@@ -136,25 +136,25 @@ Camera* camera_create_described(const CameraDescription& d) {
     return nullptr;
   }
   bool no_track = !d.track_name || strcasecmp(d.track_name, "NO_TRACK") == 0;
-  int failed = camera_replace_text(&c->track_name, no_track ? "NO_TRACK" : d.track_name);
-  failed |= camera_replace_text(&c->chased_name, d.chased_name);
-  failed |= camera_replace_text(&c->chase_type_name, d.chase_type_name ? d.chase_type_name : "NO_CHASE");
+  int failed = camera_replace_text(&c->motion.track_name, no_track ? "NO_TRACK" : d.track_name);
+  failed |= camera_replace_text(&c->motion.chased_name, d.chased_name);
+  failed |= camera_replace_text(&c->motion.chase_type_name, d.chase_type_name ? d.chase_type_name : "NO_CHASE");
   if (failed) {
     engine_report_error("camera_init: cant alloc mem 1\n");
     camera_free(c);
     return nullptr;
   }
-  vector_copy(d.track_offset, c->track_offset);
-  vector_copy(d.chase_offset, c->chase_offset);
-  c->chase_softness = d.chase_softness;
-  c->chase_distance = d.chase_distance;
-  vector_copy(d.speed, c->speed);
-  c->absolute_speed = vector_length(c->speed);
-  vector_copy(d.force, c->force);
-  vector_copy(d.rotation, c->rotation);
-  c->rotation_space = d.rotation_space;
-  c->elasticity = d.elasticity;
-  c->friction = d.friction > 1.0 ? 1.0 : d.friction;
+  vector_copy(d.track_offset, c->motion.track_offset);
+  vector_copy(d.chase_offset, c->motion.chase_offset);
+  c->motion.chase_softness = d.chase_softness;
+  c->motion.chase_distance = d.chase_distance;
+  vector_copy(d.speed, c->motion.speed);
+  c->motion.absolute_speed = vector_length(c->motion.speed);
+  vector_copy(d.force, c->motion.force);
+  vector_copy(d.rotation, c->motion.physics_rotation);
+  c->motion.rotation_space = d.rotation_space;
+  c->motion.elasticity = d.elasticity;
+  c->motion.friction = d.friction > 1.0 ? 1.0 : d.friction;
   c->of_last_world = 1;
   camera_add_camera(c);
   camera_update(c);

@@ -1,0 +1,61 @@
+// The motion state: what a moving thing carries for tracks, chasing and physics. Cameras
+// and dynamic objects both embed one, so that track, chase, physics and collision code is
+// written once for anything that moves. Fields only one kind of record has stay in it.
+#pragma once
+#include <cstdint>
+
+struct Track;
+struct Camera;
+struct DynamicObject;
+struct Group;
+
+constexpr double MOTION_DEFAULT_CHASE_SOFTNESS = 0.4;
+
+struct Motion {
+  // Track.
+  char* track_name;               // "NO_TRACK" by default
+  Track* track;                   // resolved at digestion; NULL when none
+  double track_offset[3];         // added to every track point followed
+  int32_t next_point_on_track;    // index of the track point approached; 1 by default
+
+  // Chase.
+  char* chased_name;              // name of the chased entity; NULL (or "NO_CHASE") when none
+  double chase_offset[3];
+  char* chase_type_name;          // chase type as text, e.g. "CHASE_TRACK_FALL12.5"; "NO_CHASE" by default
+  double chase_softness;          // 0..1; 0.4 by default
+  Camera* chased_camera;          // resolved at digestion; at most one of the three is set
+  DynamicObject* chased_object;
+  Group* chased_group;
+  int32_t chase_type;             // code of chase_type_name; NO_CHASE by default
+  double chase_distance;
+
+  // Falling from a track.
+  int32_t falling;                // 1: falls from its track
+  double height_above_ground;     // kept above the ground while falling
+  double location_before_falling[3];  // the on-track location without falling
+  int32_t fall_through_objects;   // 1: the ground search ignores dynamic objects
+
+  // Physics.
+  double speed[3];
+  double absolute_speed;          // length of speed, kept with it
+  double force[3];                // added to the speed every physics step
+  double friction;                // at most 1
+  double elasticity;
+  double max_speed;               // FLOAT_MAX_AS_DOUBLE by default
+  // Angles in radians turned about x, y, z each physics step, in rotation_space (cameras
+  // keep both for world files).
+  double physics_rotation[3];
+  int32_t rotation_space;         // OBJECT_SPACE: about the own axes; else WORLD_SPACE (default)
+
+  // Time step.
+  uint32_t last_tick;             // millisecond tick of the previous step; 0: none yet
+  int32_t time_based;             // 1 (default): takes part in the time step
+};
+
+// The defaults of a new camera or object: no track, no chase, no physics. A state from
+// zero-filled memory gets its own "NO_TRACK" and "NO_CHASE"; texts a used state owns are
+// replaced, each new copy made before the old one goes, and its chased name is freed. -1
+// when a copy cannot be made: the texts replaced so far stay, nothing else changes.
+int motion_init_defaults(Motion* m);
+// Frees the texts the state owns, leaving them NULL.
+void motion_free_texts(Motion* m);
