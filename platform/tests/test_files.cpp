@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "kplatform/files.h"
-#include "scratch.h"
+#include "support/scratch.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "kplatform/files.h"
 #include "kplatform/paths.h"
-#include "scratch.h"
+#include "support/scratch.h"
 
 namespace {
 
