@@ -1,9 +1,18 @@
 # kavrel_add_gtest(<name> SOURCES ... LIBS ...)
-# A GoogleTest program registered with CTest, test by test. Every test runs
-# headless, in a working folder of its own, with its own system and settings
-# folders under the build tree.
+# A GoogleTest program registered with CTest, test by test.
+# kavrel_add_program_test(<name> COMMAND ... [FIXTURES_SETUP f] [FIXTURES_REQUIRED f])
+# One run of a program registered with CTest.
+# Either way every test runs headless, in a working folder of its own, with its own system
+# and settings folders under the build tree: build/test-scratch/<name>.
 find_package(GTest REQUIRED)
 include(GoogleTest)
+
+# The environment of a test whose scratch folder is `scratch`, into `out`.
+function(kavrel_test_environment out scratch)
+  set(${out}
+      "KAVREL_HEADLESS=1;KAVREL_TEST_SCRATCH=${scratch};KAVREL_SYSTEM_DIR=${scratch}/system;XDG_CONFIG_HOME=${scratch}/config;XDG_STATE_HOME=${scratch}/state;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+      PARENT_SCOPE)
+endfunction()
 
 function(kavrel_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
@@ -13,9 +22,24 @@ function(kavrel_add_gtest name)
   # Tests start in a folder of their own, so files written beside the current
   # directory (the engine's log files) stay out of the build tree.
   file(MAKE_DIRECTORY ${scratch}/cwd)
+  kavrel_test_environment(environment ${scratch})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${scratch}/cwd
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT
-      "KAVREL_HEADLESS=1;KAVREL_TEST_SCRATCH=${scratch};KAVREL_SYSTEM_DIR=${scratch}/system;XDG_CONFIG_HOME=${scratch}/config;XDG_STATE_HOME=${scratch}/state;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    PROPERTIES ENVIRONMENT "${environment}")
+endfunction()
+
+function(kavrel_add_program_test name)
+  cmake_parse_arguments(T "" "FIXTURES_SETUP;FIXTURES_REQUIRED" "COMMAND" ${ARGN})
+  set(scratch ${CMAKE_BINARY_DIR}/test-scratch/${name})
+  file(MAKE_DIRECTORY ${scratch}/cwd)
+  add_test(NAME ${name} COMMAND ${T_COMMAND} WORKING_DIRECTORY ${scratch}/cwd)
+  kavrel_test_environment(environment ${scratch})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+  if(T_FIXTURES_SETUP)
+    set_tests_properties(${name} PROPERTIES FIXTURES_SETUP ${T_FIXTURES_SETUP})
+  endif()
+  if(T_FIXTURES_REQUIRED)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${T_FIXTURES_REQUIRED})
+  endif()
 endfunction()

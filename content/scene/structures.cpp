@@ -107,7 +107,7 @@ void add_decal(Scene& scene, const Frame& f, int side, double along, double bott
 
 }  // namespace
 
-int add_box(Scene& scene, const BoxSpec& box) {
+int add_box(Scene& scene, const BoxPlan& box) {
   const Frame f = frame_of(box.centre, box.length, box.depth, box.angle);
   int added = 0;
   add_walls(scene, f, box.bottom, box.top, box.group, box.name, box.side_bitmap, box.red, box.green, box.blue,
@@ -120,7 +120,7 @@ int add_box(Scene& scene, const BoxSpec& box) {
   return added;
 }
 
-int add_building(Scene& scene, const HeightField& ground, const BuildingSpec& b) {
+int add_building(Scene& scene, const HeightField& ground, const BuildingPlan& b) {
   const Frame f = frame_of(b.centre, b.length, b.depth, b.angle);
   double low = ground.surface_height(b.centre.x, b.centre.y), high = low;
   for (int k = 0; k < 4; k++) {
@@ -195,7 +195,7 @@ int add_building(Scene& scene, const HeightField& ground, const BuildingSpec& b)
   return added;
 }
 
-int add_fence(Scene& scene, const HeightField& ground, const FenceSpec& fence) {
+int add_fence(Scene& scene, const HeightField& ground, const FencePlan& fence) {
   int added = 0;
   std::vector<Vec3> posts;
   for (size_t i = 0; i + 1 < fence.line.size(); i++) {
@@ -222,7 +222,7 @@ int add_fence(Scene& scene, const HeightField& ground, const FenceSpec& fence) {
     run += len;
   }
   for (const Vec3& p : posts) {
-    BoxSpec post;
+    BoxPlan post;
     post.group = fence.group;
     post.centre = p;
     post.length = post.depth = fence.post_size;

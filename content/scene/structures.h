@@ -15,7 +15,7 @@ inline constexpr Vec3 kSun{0.45, -0.35, 0.82};
 
 // A box standing on a rectangle: `length` along its own x axis (turned `angle` degrees
 // from the world's x about z), `depth` along its own y, from height `bottom` to `top`.
-struct BoxSpec {
+struct BoxPlan {
   std::string group;
   std::string name;          // name of every polygon, "" for none
   Vec3 centre;               // z ignored
@@ -28,7 +28,7 @@ struct BoxSpec {
   bool with_bottom = false;
 };
 // Adds the box's polygons; returns how many.
-int add_box(Scene& scene, const BoxSpec& box);
+int add_box(Scene& scene, const BoxPlan& box);
 
 enum class RoofKind { Flat, Gable };
 
@@ -41,7 +41,9 @@ struct Opening {
   std::string bitmap;
 };
 
-struct BuildingSpec {
+// A building of one or more storeys standing on the ground, its walls, roof, openings and
+// windows.
+struct BuildingPlan {
   std::string name;          // the building's group
   std::string parent;        // "" for a top group
   Vec3 centre;               // z ignored: the building stands on the ground there
@@ -64,9 +66,9 @@ struct BuildingSpec {
 
 // The building's group (at its centre on the ground) and its polygons; returns how many
 // polygons, or -1 when the group cannot be made.
-int add_building(Scene& scene, const HeightField& ground, const BuildingSpec& building);
+int add_building(Scene& scene, const HeightField& ground, const BuildingPlan& building);
 
-struct FenceSpec {
+struct FencePlan {
   std::string group;
   std::vector<Vec3> line;     // posts at these points (z ignored)
   double height = 90;
@@ -77,6 +79,6 @@ struct FenceSpec {
   int post_red = 120, post_green = 124, post_blue = 128;
 };
 // A fence following the ground: panels seen from both sides, posts at the joints.
-int add_fence(Scene& scene, const HeightField& ground, const FenceSpec& fence);
+int add_fence(Scene& scene, const HeightField& ground, const FencePlan& fence);
 
 }  // namespace content

@@ -5,12 +5,12 @@
 
 #include <fstream>
 
-#include "content_test_support.h"
 #include "kavrel_api.h"
 #include "kplatform/files.h"
 #include "scene/height_field.h"
 #include "scene/structures.h"
 #include "scene/wld_writer.h"
+#include "support/content_test.h"
 #include "textures/noise.h"
 
 using namespace content;
@@ -32,7 +32,7 @@ int write_small_world(const std::string& path) {
   style.group = "Ground";
   style.polygon_name = "Terrain";
   add_terrain(scene, ground, style);
-  BuildingSpec house;
+  BuildingPlan house;
   house.name = "House";
   house.centre = {300, 300, 0};
   house.length = 160;

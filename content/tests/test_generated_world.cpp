@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "content_names.h"
-#include "content_test_support.h"
 #include "kavrel_api.h"
 #include "kplatform/files.h"
 #include "kplatform/png.h"
+#include "support/content_test.h"
 #include "world/generate.h"
 
 using content_test::EngineSession;

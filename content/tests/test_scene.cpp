@@ -7,13 +7,13 @@
 #include <cmath>
 #include <functional>
 
-#include "content_test_support.h"
 #include "kavrel_api.h"
 #include "scene/height_field.h"
 #include "scene/road.h"
 #include "scene/scene.h"
 #include "scene/structures.h"
 #include "scene/wld_writer.h"
+#include "support/content_test.h"
 #include "textures/noise.h"
 
 using namespace content;
@@ -178,7 +178,7 @@ TEST(WorldWriter, WritesWhatTheEngineReadsBack) {
   Scene scene;
   ASSERT_TRUE(scene.add_group("Yard", "", {100, 200, 0}));
   ASSERT_TRUE(scene.add_group("Hut", "Yard", {150, 260, 5}));
-  BoxSpec box;
+  BoxPlan box;
   box.group = "Hut";
   box.centre = {150, 260, 0};
   box.length = 40;

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <set>
 
-#include "content_test_support.h"
 #include "kavrel_api.h"
 #include "kplatform/bmp.h"
+#include "support/content_test.h"
 #include "textures/quantise.h"
 #include "textures/texture_recipes.h"
 #include "world/land.h"
@@ -112,7 +112,7 @@ TEST(EngineColourNumber, IsWhatTheEngineLoads) {
 }
 
 TEST(LandTextures, ArePowersOfTwoAndTileWithoutSeams) {
-  for (const TextureSpec& t : land_textures()) {
+  for (const TexturePlan& t : land_textures()) {
     SCOPED_TRACE(t.name);
     auto pow2 = [](int v) { return v > 0 && (v & (v - 1)) == 0; };
     EXPECT_TRUE(pow2(t.width) && pow2(t.height));

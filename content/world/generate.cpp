@@ -39,7 +39,7 @@ int count_polygons(std::string* missing_bitmap) {
 // Every file the land is made of, and the engine's caches of them, so that nothing stale
 // is left beside a new world.
 void remove_old_files(const std::string& world_dir, const std::string& bitmaps_dir) {
-  for (const TextureSpec& t : land_textures())
+  for (const TexturePlan& t : land_textures())
     for (const char* ext : {".bmp", ".jpg", ".bmp_swap", ".jbm", ".clr", ".flt"})
       kp::file_delete(join(bitmaps_dir, t.name + ext));
   for (const char* name : {"land.wld", "land.kavrel", "land.bsp", "land.speed"}) kp::file_delete(join(world_dir, name));
@@ -64,7 +64,7 @@ GenerateResult generate_land(const std::string& data_directory, void (*progress)
 
   // Textures.
   LandTextureFacts facts;
-  for (const TextureSpec& t : land_textures()) {
+  for (const TexturePlan& t : land_textures()) {
     const std::string file = t.name + (t.jpeg ? ".jpg" : ".bmp");
     const std::string path = join(bitmaps_dir, file);
     say("texture " + file);

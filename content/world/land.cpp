@@ -92,8 +92,8 @@ double distance_at_x(const RoadPath& road, double x) {
 
 // ---- buildings --------------------------------------------------------------
 
-BuildingSpec headquarters() {
-  BuildingSpec b;
+BuildingPlan headquarters() {
+  BuildingPlan b;
   b.name = names::kGroupHeadquarters;
   b.centre = {300, 1760, 0};
   b.length = 420;
@@ -113,8 +113,8 @@ BuildingSpec headquarters() {
   return b;
 }
 
-BuildingSpec barracks() {
-  BuildingSpec b;
+BuildingPlan barracks() {
+  BuildingPlan b;
   b.name = names::kGroupBarracks;
   b.centre = {-250, 2700, 0};
   b.length = 620;
@@ -135,8 +135,8 @@ BuildingSpec barracks() {
   return b;
 }
 
-BuildingSpec garage() {
-  BuildingSpec b;
+BuildingPlan garage() {
+  BuildingPlan b;
   b.name = names::kGroupGarage;
   b.centre = {1380, 2330, 0};
   b.length = 420;
@@ -159,8 +159,8 @@ BuildingSpec garage() {
   return b;
 }
 
-BuildingSpec store() {
-  BuildingSpec b;
+BuildingPlan store() {
+  BuildingPlan b;
   b.name = names::kGroupStore;
   b.centre = {1250, 2980, 0};
   b.length = 380;
@@ -182,8 +182,8 @@ BuildingSpec store() {
   return b;
 }
 
-BuildingSpec shed() {
-  BuildingSpec b;
+BuildingPlan shed() {
+  BuildingPlan b;
   b.name = names::kGroupShed;
   b.centre = {-430, 1720, 0};
   b.length = 200;
@@ -203,8 +203,8 @@ BuildingSpec shed() {
   return b;
 }
 
-BuildingSpec booth() {
-  BuildingSpec b;
+BuildingPlan booth() {
+  BuildingPlan b;
   b.name = names::kGroupBooth;
   b.parent = names::kGroupCheckpoint;
   b.centre = {2080, 1250, 0};
@@ -249,7 +249,7 @@ void add_pad(Scene& scene, const HeightField& ground, const std::string& group, 
 
 }  // namespace
 
-std::vector<TextureSpec> land_textures() {
+std::vector<TexturePlan> land_textures() {
   auto square = [](RgbImage (*make)(int)) { return [make](int w, int) { return make(w); }; };
   return {
       {names::kBitmapGrass, 256, 256, true, true, square(make_grass)},
@@ -308,9 +308,9 @@ Scene build_land_scene(const LandTextureFacts& facts) {
   add_road(scene, ground, dirt_road, dirt);
 
   // The base.
-  for (const BuildingSpec& b : {headquarters(), barracks(), garage(), store(), shed()}) add_building(scene, ground, b);
+  for (const BuildingPlan& b : {headquarters(), barracks(), garage(), store(), shed()}) add_building(scene, ground, b);
   scene.add_group(names::kGroupBaseFence);
-  FenceSpec fence;
+  FencePlan fence;
   fence.group = names::kGroupBaseFence;
   fence.bitmap = names::kBitmapFence;
   fence.transparent_index = facts.fence_transparent_index;
@@ -333,7 +333,7 @@ Scene build_land_scene(const LandTextureFacts& facts) {
   add_pad(scene, ground, names::kGroupCheckpoint, names::kGuardPost2, far_side.x, far_side.y);
   scene.add_group(names::kGroupBarrier, names::kGroupCheckpoint, Vec3{post_at.x, post_at.y, barrier_at.z});
   const double angle = std::atan2(left.y, left.x) * 180 / 3.14159265358979323846;
-  BoxSpec post;
+  BoxPlan post;
   post.group = names::kGroupBarrier;
   post.centre = post_at;
   post.length = post.depth = 14;
@@ -344,7 +344,7 @@ Scene build_land_scene(const LandTextureFacts& facts) {
   post.texture_size = 28;
   post.stretch_sides = true;
   add_box(scene, post);
-  BoxSpec beam;
+  BoxPlan beam;
   beam.group = names::kGroupBarrier;
   beam.centre = post_at - left * (kMainRoadWidth / 2 + 18 + 10);
   beam.length = kMainRoadWidth + 36 + 6;

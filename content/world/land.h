@@ -12,7 +12,9 @@
 
 namespace content {
 
-struct TextureSpec {
+// A texture of the land to make: its bitmap's name, size and file kind, and the recipe that
+// paints it.
+struct TexturePlan {
   std::string name;  // bitmap base name (content_names.h)
   int width = 256, height = 256;
   bool jpeg = false;   // written as JPEG, else as an 8-bit BMP
@@ -21,7 +23,7 @@ struct TextureSpec {
 };
 
 // Every texture of the land, in the order they are written.
-std::vector<TextureSpec> land_textures();
+std::vector<TexturePlan> land_textures();
 
 // What the scene needs to know of the written textures.
 struct LandTextureFacts {

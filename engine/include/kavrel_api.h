@@ -4,6 +4,34 @@
  * Plain C, usable from C and C++. Every entity crosses the interface as one opaque
  * handle type; the engine validates each handle it is given. Functions are grouped
  * by family, in the order of the engine's subsystems.
+ *
+ * In short: load a world, render frames with one of its cameras, close. Programs link
+ * libKavrelC; examples/ holds complete ones (render_to_bmp.c, fly_camera.c, build_world.c).
+ *
+ *   #include <stdio.h>
+ *   #include "kavrel_api.h"
+ *
+ *   int fly(const char* world_file, const char* bitmaps_folder, int frames) {
+ *     // The reader follows the extension (.kavrel, .wld, ...); 0 on success.
+ *     if (Kavrel_engine_load_world(world_file, "", bitmaps_folder, VIEWER_MODE) != 0) {
+ *       fprintf(stderr, "%s", Kavrel_engine_get_last_error());
+ *       return -1;
+ *     }
+ *     KAVREL_HANDLE camera = Kavrel_camera_get_first_camera();  // every world has one
+ *     for (int frame = 0; frame < frames; frame++) {
+ *       Kavrel_camera_move(camera, CAMERA_SPACE, -5, 0, 0);  // camera x points backward
+ *       Kavrel_camera_modify_head_angle(camera, 2);          // turn 2 degrees about z
+ *       if (Kavrel_engine_render(NULL, camera) != 0) break;  // NULL: the default window
+ *     }
+ *     KAVREL_PICTURE picture = Kavrel_engine_render_on_bitmap(NULL, camera);
+ *     if (picture) Kavrel_utilities_save_bitmap(picture, "last.bmp");  // 24-bit BMP
+ *     Kavrel_engine_close();  // frees everything; the engine starts again on next use
+ *     return 0;
+ *   }
+ *
+ * Without a display, or with KAVREL_HEADLESS=1, no window is shown and message boxes are
+ * written to standard error. The engine writes its log files "Kavrel.log" and "error.log"
+ * into the current directory (into the system folder when that cannot be written).
  */
 #ifndef KAVREL_API_H
 #define KAVREL_API_H

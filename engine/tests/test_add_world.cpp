@@ -10,8 +10,8 @@
 #include "core/polygon_lists.h"
 #include "render/cameras/camera_list.h"
 #include "core/light_record.h"
-#include "render/bitmaps/palette.h"
-#include "test_text_fixture.h"
+#include "support/text_fixture.h"
+#include "support/world_fixture.h"
 
 namespace {
 
@@ -75,21 +75,23 @@ class AddWorldTest : public TextWorldTest {
   static std::vector<std::string> polygons_of(KAVREL_HANDLE g) {
     std::vector<std::string> out;
     for (KAVREL_HANDLE h = Kavrel_group_get_first_polygon(g); h; h = Kavrel_group_get_next_polygon(g, h)) {
-      const Polygon* p = reinterpret_cast<const Polygon*>(h);
+      const Polygon* p = reinterpret_cast<const Polygon*>(h);  // its box has no export
+      const char* name = Kavrel_polygon_get_name(h);
       char text[160];
-      std::snprintf(text, sizeof text, "%s %g %g %g", p->name ? p->name : "", p->box[0], p->box[1], p->box[2]);
+      std::snprintf(text, sizeof text, "%s %g %g %g", name ? name : "", p->box[0], p->box[1], p->box[2]);
       out.emplace_back(text);
     }
     return out;
   }
   static int count_polygons() {
     int n = 0;
-    for (Polygon* p = world_first_polygon(); p; p = world_next_polygon(p)) n++;
+    for (KAVREL_HANDLE p = Kavrel_polygon_get_first_polygon(); p; p = Kavrel_polygon_get_next(p)) n++;
     return n;
   }
   static std::vector<std::string> camera_names() {
     std::vector<std::string> out;
-    for (const Camera* c = camera_list_first(); c; c = c->next) out.emplace_back(c->name);
+    for (KAVREL_HANDLE c = Kavrel_camera_get_first_camera(); c; c = Kavrel_camera_get_next_camera(c))
+      out.emplace_back(Kavrel_camera_get_name(c));
     return out;
   }
   static const Camera* camera(const char* name) { return camera_find_by_name(name); }
@@ -108,14 +110,14 @@ TEST_F(AddWorldTest, ATextWorldAddedTwiceMakesTwoGroupsAtTheirLocations) {
   ASSERT_NE(second, nullptr) << Kavrel_engine_get_last_error();
   ASSERT_NE(first, second);
 
-  EXPECT_STREQ(group(first)->name, "piece");
-  EXPECT_STREQ(group(second)->name, "piece_2");
+  EXPECT_STREQ(Kavrel_group_get_name(first), "piece");
+  EXPECT_STREQ(Kavrel_group_get_name(second), "piece_2");
   EXPECT_STREQ(group(first)->model_name, "piece");
   EXPECT_STREQ(group(second)->model_name, "piece");
   EXPECT_EQ(polygons_of(first), std::vector<std::string>{"tile 100 0 0"});
   EXPECT_EQ(polygons_of(second), std::vector<std::string>{"tile 0 200 5"});
   EXPECT_EQ(count_polygons(), 3);  // the base floor stays where it was
-  const Polygon* floor = reinterpret_cast<const Polygon*>(Kavrel_polygon_get_handle_using_name("floor"));
+  const Polygon* floor = polygon_named("floor");
   ASSERT_NE(floor, nullptr);
   EXPECT_EQ(floor->box[0], -50);
 
@@ -130,7 +132,7 @@ TEST_F(AddWorldTest, ATextWorldAddedTwiceMakesTwoGroupsAtTheirLocations) {
   EXPECT_EQ(camera_names(), (std::vector<std::string>{"default_camera", "eye", "eye_2"}));
   EXPECT_EQ(Kavrel_engine_is_editor_mode(), 1);
   // The base world's own atmosphere stays: a plain add skips the file's.
-  EXPECT_EQ(palette_atmosphere().r, 10);
+  EXPECT_EQ(atmosphere()[0], 10);
 }
 
 TEST_F(AddWorldTest, FromAnEmptyEngineAnEditorWorldIsMadeFirst) {
@@ -139,7 +141,7 @@ TEST_F(AddWorldTest, FromAnEmptyEngineAnEditorWorldIsMadeFirst) {
   ASSERT_NE(g, nullptr) << Kavrel_engine_get_last_error();
   EXPECT_EQ(Kavrel_engine_is_engine_empty(), 0);
   EXPECT_EQ(Kavrel_engine_is_editor_mode(), 1);
-  EXPECT_STREQ(group(g)->name, "main");
+  EXPECT_STREQ(Kavrel_group_get_name(g), "main");
   EXPECT_STREQ(group(g)->model_name, "mainworld");
   EXPECT_EQ(polygons_of(g), std::vector<std::string>{"tile 1 2 3"});
 }
@@ -155,8 +157,8 @@ TEST_F(AddWorldTest, ABinaryWorldJoinsTheCurrentWorld) {
   KAVREL_HANDLE second = add("piece.kavrel", -10, 0, 0);
   ASSERT_NE(second, nullptr) << Kavrel_engine_get_last_error();
 
-  EXPECT_STREQ(group(first)->name, "piece");
-  EXPECT_STREQ(group(second)->name, "piece_2");
+  EXPECT_STREQ(Kavrel_group_get_name(first), "piece");
+  EXPECT_STREQ(Kavrel_group_get_name(second), "piece_2");
   EXPECT_EQ(polygons_of(first), std::vector<std::string>{"tile 0 0 50"});
   EXPECT_EQ(polygons_of(second), std::vector<std::string>{"tile -10 0 0"});
   EXPECT_EQ(count_polygons(), 3);
@@ -168,7 +170,7 @@ TEST_F(AddWorldTest, ABinaryWorldJoinsTheCurrentWorld) {
   EXPECT_STREQ(camera("eye_2")->motion.track->name, "lane_2");
   EXPECT_EQ(light("glow")->entity, first);
   EXPECT_EQ(light("glow_2")->entity, second);
-  EXPECT_EQ(camera_get_current(), camera("default_camera"));
+  EXPECT_EQ(Kavrel_camera_get_current(), Kavrel_camera_get_using_name("default_camera"));
 
   // The joined world saves and loads as one.
   ASSERT_EQ(Kavrel_engine_save("joined", nullptr, 0), 0) << Kavrel_engine_get_last_error();
@@ -192,7 +194,7 @@ TEST_F(AddWorldTest, TheFileSettingsReplaceTheCurrentOnesOnlyWhenAsked) {
     SCOPED_TRACE(std::string(c.file) + (c.with_settings ? " with settings" : ""));
     ASSERT_TRUE(load("base.wld"));
     ASSERT_NE(add(c.file, 0, 0, 0, c.with_settings), nullptr) << Kavrel_engine_get_last_error();
-    EXPECT_EQ(palette_atmosphere().r, c.red);
+    EXPECT_EQ(atmosphere()[0], c.red);
   }
 }
 
@@ -220,7 +222,7 @@ TEST_F(AddWorldTest, RefusalsAndFailuresLeaveTheWorldAsItWas) {
     EXPECT_EQ(count_polygons(), 1);
     EXPECT_EQ(camera_names(), cameras);
     EXPECT_EQ(g_world.lights, nullptr);
-    EXPECT_EQ(g_world.tracks, nullptr);
+    EXPECT_EQ(Kavrel_track_get_first_track(), nullptr);
     EXPECT_EQ(g_world.modules, g_world.main_module);
     EXPECT_EQ(g_world.main_module->next, nullptr);
   }

@@ -6,39 +6,23 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "core/memory.h"
-#include "frame_fixture.h"
 #include "kplatform/bmp.h"
 #include "render/bitmaps/bitmap.h"
 #include "fuzz/binary_sample_world.h"
+#include "support/file_bytes.h"
+#include "support/frame_fixture.h"
+#include "support/world_fixture.h"
 #include "worldfiles/binary_bytes.h"
 #include "worldfiles/binary_format.h"
 #include "worldfiles/binary_world.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes load_bytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return Bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-void store_bytes(const std::string& path, const Bytes& b) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
-uint32_t get32(const Bytes& b, size_t at) {
-  return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 |
-         static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
-}
-void put32(Bytes& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; i++) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
 void put_packed(Bytes& b, size_t at, int width, uint32_t v) {
   for (int i = 0; i < width; i++) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
@@ -112,11 +96,6 @@ Layout walk(const Bytes& f) {
   return l;
 }
 
-Polygon* find_polygon(const char* name) {
-  for (Polygon* p = world_first_polygon(); p; p = world_next_polygon(p))
-    if (p->name && std::strcmp(p->name, name) == 0) return p;
-  return nullptr;
-}
 template <typename T>
 T* find_named(T* head, const char* name) {
   for (T* it = head; it; it = it->next)
@@ -151,18 +130,18 @@ TEST_P(RoundTrip, SaveLoadSaveGivesTheSameFile) {
   EXPECT_NE(log_text().find("bfl_read_world: succesfully opened file first.kavrel"), std::string::npos);
 
   // What came back, looked at through the records.
-  Polygon* floor = find_polygon("floor");
+  Polygon* floor = polygon_named("floor");
   ASSERT_NE(floor, nullptr);
   ASSERT_NE(floor->next_patch, nullptr);
   EXPECT_EQ(floor->next_patch->patch_type, 2);
   EXPECT_EQ(floor->next_patch->previous_patch, floor);
   ASSERT_NE(floor->next_patch->next_patch, nullptr);
   EXPECT_EQ(floor->next_patch->next_patch->translucency, 0x91);
-  EXPECT_EQ(floor->transparent_index, 0);
-  Polygon* wall = find_polygon("wall");
+  EXPECT_EQ(Kavrel_polygon_get_transparent_index(handle_of(floor)), 0);
+  Polygon* wall = polygon_named("wall");
   ASSERT_NE(wall, nullptr);
-  EXPECT_EQ(wall->ambient, 10);
-  EXPECT_EQ(wall->orientation, 4);
+  EXPECT_EQ(Kavrel_polygon_get_ambient(handle_of(wall)), 10);
+  EXPECT_EQ(Kavrel_polygon_get_orientation(handle_of(wall)), 4);
   EXPECT_FLOAT_EQ(static_cast<float>(wall->light_diminution), 0.02f);
   EXPECT_EQ(wall->points->normal[0], 127);  // the save's own, from the wall's plane (+x)
   EXPECT_DOUBLE_EQ(wall->points->next->second_bitmap_x, 0.25);
@@ -171,26 +150,28 @@ TEST_P(RoundTrip, SaveLoadSaveGivesTheSameFile) {
   EXPECT_EQ(lamp->type, LIGHT_DEFAULT_POINTED_LIGHT);
   EXPECT_EQ(lamp->operation, LIGHT_ADD);
   EXPECT_EQ(lamp->entity, group_find_by_name("door"));
-  ASSERT_NE(g_world.tracks, nullptr);
-  EXPECT_STREQ(g_world.tracks->name, "air");
+  ASSERT_NE(Kavrel_track_get_first_track(), nullptr);
+  EXPECT_STREQ(Kavrel_track_get_name(Kavrel_track_get_first_track()), "air");
   BitmapAnimation* fire = find_named(g_world.bitmap_animations, "fire");
   ASSERT_NE(fire, nullptr);
   EXPECT_EQ(fire->frame_count, 3);
   ASSERT_NE(fire->sides[ANIMATION_SIDE_BACK - 1], nullptr);
   EXPECT_EQ(fire->sides[ANIMATION_SIDE_BACK - 1]->next->filler, 1);
-  EXPECT_EQ(palette_atmosphere(), (Rgb8{10, 20, 30}));
-  EXPECT_EQ(g_general_settings.brightness, -3);
+  int atmosphere[3] = {-1, -1, -1};
+  Kavrel_engine_get_atmospheric_effect(&atmosphere[0], &atmosphere[1], &atmosphere[2]);
+  EXPECT_EQ(std::vector<int>(atmosphere, atmosphere + 3), (std::vector<int>{10, 20, 30}));
+  EXPECT_EQ(Kavrel_engine_get_brightness(), -3);
   if (mode == EDITOR_MODE) {
     Group* car = group_find_by_name("car");
     ASSERT_NE(car, nullptr);
-    EXPECT_EQ(car->is_dynamic, 1);
+    EXPECT_EQ(Kavrel_group_is_static(handle_of(car)), 0);
     EXPECT_STREQ(car->track_name, "road");
     EXPECT_EQ(g_world.dynamic_objects, nullptr);
-    Polygon* top = find_polygon("car_top");
+    Polygon* top = polygon_named("car_top");
     ASSERT_NE(top, nullptr);
     EXPECT_DOUBLE_EQ(top->points->x, 98);  // back in world space
   } else {
-    Polygon* piece = find_polygon("piece");
+    Polygon* piece = polygon_named("piece");
     ASSERT_NE(piece, nullptr);
     ASSERT_NE(piece->first_fragment, nullptr);
     EXPECT_NE(piece->first_fragment->next_fragment, nullptr);
@@ -230,12 +211,14 @@ TEST_F(BinaryWorldTest, SavingOneGroupKeepsItsSubtree) {
   EXPECT_EQ(get32(f, bfl::H_ANIMATIONS_COUNT), 1u);  // the one its polygons use
   ASSERT_TRUE(load("door.kavrel", VIEWER_MODE)) << Kavrel_engine_get_last_error();
   std::vector<std::string> names;
-  for (Polygon* p = world_first_polygon(); p; p = world_next_polygon(p)) names.push_back(p->name ? p->name : "");
+  for (KAVREL_HANDLE p = Kavrel_polygon_get_first_polygon(); p; p = Kavrel_polygon_get_next(p))
+    names.push_back(Kavrel_polygon_get_name(p) ? Kavrel_polygon_get_name(p) : "");
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"torch", "wall"}));
-  ASSERT_NE(g_world.groups, nullptr);
-  EXPECT_STREQ(g_world.groups->name, "door");
-  EXPECT_EQ(g_world.groups->next, nullptr);
+  KAVREL_HANDLE group = Kavrel_group_get_first_group();
+  ASSERT_NE(group, nullptr);
+  EXPECT_STREQ(Kavrel_group_get_name(group), "door");
+  EXPECT_EQ(Kavrel_group_get_next(group), nullptr);
 }
 
 // Two objects sharing one geometry in a viewer file become two copies in an editor world.
@@ -284,7 +267,7 @@ TEST_F(BinaryWorldTest, PackedIndexWidthsFollowTheCounts) {
     EXPECT_EQ(l.polygons[0].vertices + static_cast<size_t>(n) * (l.vertex_w + 1),
               get32(f, bfl::H_POLYGONS_OFFSET) + get32(f, bfl::H_POLYGONS_BYTES));
     ASSERT_TRUE(load("ring.kavrel", VIEWER_MODE)) << Kavrel_engine_get_last_error();
-    Polygon* back = find_polygon("p");
+    Polygon* back = polygon_named("p");
     ASSERT_NE(back, nullptr);
     ASSERT_EQ(back->point_count, n);
     int i = 0;
@@ -373,7 +356,7 @@ TEST_F(BinaryWorldTest, OptionalPolygonFields) {
     EXPECT_EQ(l.polygons[0].attributes & c.attributes_set, c.attributes_set);
     EXPECT_EQ(l.polygons[0].attributes & c.attributes_clear, 0u);
     ASSERT_TRUE(load("one.kavrel", VIEWER_MODE)) << Kavrel_engine_get_last_error();
-    const Polygon* back = find_polygon("p");
+    const Polygon* back = polygon_named("p");
     ASSERT_NE(back, nullptr);
     c.check(back);
   }
@@ -392,7 +375,7 @@ TEST_F(BinaryWorldTest, SavingMovesTextureCoordinatesByWholeBitmaps) {
   ASSERT_TRUE(load("uv.kavrel", EDITOR_MODE));
   const double want_x[3] = {0.5, 1.5, 1.5}, want_y[3] = {0.75, 1.75, 4};
   i = 0;
-  for (Point* pt = find_polygon("p")->points; pt; pt = pt->next, i++) {
+  for (Point* pt = polygon_named("p")->points; pt; pt = pt->next, i++) {
     EXPECT_DOUBLE_EQ(pt->bitmap_x, want_x[i]);
     EXPECT_DOUBLE_EQ(pt->bitmap_y, want_y[i]);
   }
@@ -433,8 +416,8 @@ TEST_F(BinaryWorldTest, ASingleBspNodeIsIgnoredAndTheTreeRebuilt) {
   ASSERT_TRUE(load("flat.kavrel", VIEWER_MODE)) << Kavrel_engine_get_last_error();
   BspNode* root = g_world.main_module->root;
   EXPECT_TRUE(root->front || root->back);  // built, not a flat list
-  EXPECT_NE(find_polygon("p"), nullptr);
-  EXPECT_NE(find_polygon("side"), nullptr);
+  EXPECT_NE(polygon_named("p"), nullptr);
+  EXPECT_NE(polygon_named("side"), nullptr);
 }
 
 TEST_F(BinaryWorldTest, BitmapsAreWrittenBesideTheFileUnderTheirBaseNames) {

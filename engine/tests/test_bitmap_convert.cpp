@@ -7,7 +7,7 @@
 #include "render/bitmaps/bitmap_convert.h"
 #include "render/bitmaps/bitmap_reduce.h"
 #include "render/bitmaps/swap.h"
-#include "test_bitmap_fixture.h"
+#include "support/bitmap_fixture.h"
 
 namespace {
 

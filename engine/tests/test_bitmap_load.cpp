@@ -12,7 +12,7 @@
 #include "render/bitmaps/filter.h"
 #include "render/bitmaps/jpeg.h"
 #include "render/bitmaps/swap.h"
-#include "test_bitmap_fixture.h"
+#include "support/bitmap_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "kplatform/dc.h"
 #include "render/bitmaps/bitmap_pictures.h"
 #include "render/bitmaps/pixel_format.h"
-#include "test_bitmap_fixture.h"
+#include "support/bitmap_fixture.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "core/bitmap_animation_record.h"
 #include "core/background_record.h"
 #include "render/bitmaps/bitmap_world.h"
+#include "support/bitmap_fixture.h"
 #include "support/world_fixture.h"
-#include "test_bitmap_fixture.h"
 
 namespace {
 
@@ -23,14 +23,17 @@ TEST_F(BitmapTest, PolygonsGetTheirBitmapsByBaseName) {
   world.finish();
 
   EXPECT_EQ(init_bitmaps_table(dir_.c_str()), 1);  // ghost is reported once
-  ASSERT_NE(a->bitmap, nullptr);
-  EXPECT_EQ(b->bitmap, a->bitmap);
-  EXPECT_EQ(a->red, 40);
-  EXPECT_EQ(a->blue, 120);
-  EXPECT_EQ(c->bitmap, nullptr);
-  EXPECT_EQ(d->bitmap, nullptr);
-  EXPECT_EQ(c->red, 128);  // keeps its own colour
-  KAVREL_HANDLE wall = reinterpret_cast<KAVREL_HANDLE>(a->bitmap);
+  KAVREL_HANDLE wall = Kavrel_polygon_get_bitmap_handle(handle_of(a));
+  ASSERT_NE(wall, nullptr);
+  EXPECT_EQ(Kavrel_polygon_get_bitmap_handle(handle_of(b)), wall);
+  int red = -1, green = -1, blue = -1;
+  Kavrel_polygon_get_color(handle_of(a), &red, &green, &blue);
+  EXPECT_EQ(red, 40);
+  EXPECT_EQ(blue, 120);
+  EXPECT_EQ(Kavrel_polygon_get_bitmap_handle(handle_of(c)), nullptr);
+  EXPECT_EQ(Kavrel_polygon_get_bitmap_handle(handle_of(d)), nullptr);
+  Kavrel_polygon_get_color(handle_of(c), &red, &green, &blue);
+  EXPECT_EQ(red, 128);  // keeps its own colour
   EXPECT_EQ(Kavrel_bitmap_get_number_of_polygons_using_bitmap(wall), 2);
 
   // A bitmap nothing draws is unloaded; the wall stays.
@@ -41,8 +44,8 @@ TEST_F(BitmapTest, PolygonsGetTheirBitmapsByBaseName) {
 
   // Unloading a bitmap in use takes it off its polygons.
   EXPECT_EQ(Kavrel_bitmap_unload(wall), 0);
-  EXPECT_EQ(a->bitmap, nullptr);
-  EXPECT_EQ(b->bitmap, nullptr);
+  EXPECT_EQ(Kavrel_polygon_get_bitmap_handle(handle_of(a)), nullptr);
+  EXPECT_EQ(Kavrel_polygon_get_bitmap_handle(handle_of(b)), nullptr);
   EXPECT_EQ(Kavrel_bitmap_get_width(wall), -1);  // a freed handle is refused, not read
   EXPECT_EQ(Kavrel_bitmap_get_first_bitmap(), nullptr);
 }

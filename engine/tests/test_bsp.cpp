@@ -20,10 +20,10 @@
 #include "core/polygon_fragments.h"
 #include "core/polygon_lists.h"
 #include "kplatform/files.h"
-#include "support/world_fixture.h"
 #include "core/bsp_build.h"
 #include "core/bsp_file.h"
 #include "core/bsp_split.h"
+#include "support/world_fixture.h"
 #include "worldfiles/digest.h"
 
 namespace {

@@ -24,7 +24,6 @@ using world_fixture::Corners;
 using world_fixture::WorldBuilder;
 
 Camera* as_camera(KAVREL_HANDLE h) { return reinterpret_cast<Camera*>(h); }
-KAVREL_HANDLE handle_of(void* p) { return reinterpret_cast<KAVREL_HANDLE>(p); }
 
 // A wall in the plane x = at, seen from +x (its visible side faces +x).
 Corners wall_facing_plus_x(double at, double y0, double y1, double z0, double z1) {
@@ -160,11 +159,12 @@ TEST_F(CameraTest, FrustumPlanesAgreeWithProjection) {
     camera_update(c);
     double f = -(size[0] / 2.0) / std::tan(degrees_to_radians(35.0));
     int cx = (size[0] + 1) / 2, cy = (size[1] + 1) / 2;
+    const double near_distance = Kavrel_camera_get_distance_from_eye(handle_of(c));
     int agree = 0, inside_count = 0;
     for (int i = 0; i < 4000; i++) {
       double x = depth(rng);
       double p[3] = {x, -x * slope(rng), -x * slope(rng)};
-      bool expected = p[0] <= -c->near_distance;
+      bool expected = p[0] <= -near_distance;
       if (expected) {
         double column = cx + f * p[1] / p[0], row = cy - f * p[2] / p[0];
         expected = column >= e && column <= size[0] - e && row >= e && row <= size[1] - e;
@@ -271,8 +271,11 @@ TEST_F(CameraTest, PickingFindsTheNearestPolygonFacingTheCamera) {
   std::swap(backwards[1], backwards[3]);  // its front faces away: not drawn, not picked
   Polygon* back_wall = world_->coloured("back", nullptr, backwards, 0, 0, 255);
   world_->finish();
-  ASSERT_GT(near_wall->plane[0], 0.9);
-  ASSERT_LT(back_wall->plane[0], -0.9);
+  double near_plane[4], back_plane[4];
+  Kavrel_polygon_get_plane(handle_of(near_wall), near_plane);
+  Kavrel_polygon_get_plane(handle_of(back_wall), back_plane);
+  ASSERT_GT(near_plane[0], 0.9);
+  ASSERT_LT(back_plane[0], -0.9);
   (void)far_wall;
 
   // The default camera: 100 x 100 at the origin looking along -x.
@@ -510,17 +513,19 @@ TEST_F(CameraTest, ValuesAndDescribedCameras) {
   d.track_name = "road";
   Camera* read = camera_create_described(d);
   ASSERT_NE(read, nullptr);
-  EXPECT_STREQ(read->name, "eye_2");
+  EXPECT_STREQ(Kavrel_camera_get_name(handle_of(read)), "eye_2");
   EXPECT_EQ(read->of_last_world, 1);
   EXPECT_STREQ(read->motion.track_name, "road");
-  EXPECT_NEAR(camera_get_head_angle(read), 90.0, 1e-12);
+  EXPECT_NEAR(Kavrel_camera_get_head_angle(handle_of(read)), 90.0, 1e-12);
   d.axes[2][2] = -1;  // not a right-handed frame
-  int cameras = 0;
-  for (Camera* k = camera_list_first(); k; k = k->next) cameras++;
+  auto count_cameras = [] {
+    int n = 0;
+    for (KAVREL_HANDLE k = Kavrel_camera_get_first_camera(); k; k = Kavrel_camera_get_next_camera(k)) n++;
+    return n;
+  };
+  const int cameras = count_cameras();
   EXPECT_EQ(camera_create_described(d), nullptr);
-  int after = 0;
-  for (Camera* k = camera_list_first(); k; k = k->next) after++;
-  EXPECT_EQ(after, cameras);
+  EXPECT_EQ(count_cameras(), cameras);
 }
 
 // What a new camera or object moves by: no track, no chase, no physics.

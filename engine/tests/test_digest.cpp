@@ -12,8 +12,8 @@
 #include "core/polygon_lists.h"
 #include "core/track.h"
 #include "core/dynamic_object_record.h"
-#include "support/world_fixture.h"
 #include "core/bsp_build.h"
+#include "support/world_fixture.h"
 #include "worldfiles/digest.h"
 #include "worldfiles/read_world.h"
 
@@ -186,7 +186,7 @@ TEST_F(DigestTest, StaticObjectsBecomeGroupsAndADynamicObjectInsideOneIsPlaced) 
                     });
   // With dynamic objects the z-buffer stays on; the ground had no group, so "the_world"
   // holds it and the two houses.
-  EXPECT_NE(g_world.settings.zbuffer, 0);
+  EXPECT_EQ(Kavrel_engine_is_zbuffer(), 1);
   Group* top = group_find_by_name("the_world");
   ASSERT_NE(top, nullptr);
   for (Group* g = g_world.groups; g; g = g->next) EXPECT_TRUE(g == top || g->father != nullptr) << g->name;
@@ -208,9 +208,7 @@ TEST_F(DigestTest, EditorModeTurnsDynamicObjectsIntoDescribedGroups) {
   EXPECT_EQ(g_world.modules, g_world.main_module);
   EXPECT_EQ(g_world.main_module->next, nullptr);
   EXPECT_EQ(g_world.settings.zbuffer, 2);
-  Polygon* bonnet = Kavrel_polygon_get_handle_using_name("bonnet")
-                        ? reinterpret_cast<Polygon*>(Kavrel_polygon_get_handle_using_name("bonnet"))
-                        : nullptr;
+  Polygon* bonnet = polygon_named("bonnet");
   ASSERT_NE(bonnet, nullptr);
   EXPECT_DOUBLE_EQ(bonnet->box[0], 37);  // placed in world space
   Group* g = bonnet->group;
@@ -273,7 +271,7 @@ TEST_F(DigestTest, TheTopGroup) {
 TEST_F(DigestTest, ViewerWorldGetsItsTreeAndStatistics) {
   for (int i = 0; i < 6; i++) builder_->coloured(nullptr, nullptr, floor_square(i * 30.0, 0, i * 3.0, 10), 1, 1, 1);
   ASSERT_EQ(digest(), 0);
-  EXPECT_EQ(g_world.settings.zbuffer, 0);  // viewer world without dynamic objects
+  EXPECT_EQ(Kavrel_engine_is_zbuffer(), 0);  // viewer world without dynamic objects
   EXPECT_GT(bsp_last_build_report().nodes, 1);
   std::string log = log_text();
   EXPECT_NE(log.find("BSP Tree has "), std::string::npos);

@@ -3,7 +3,7 @@
 // through the interface.
 #include "kplatform/bmp.h"
 #include "render/pipeline/background_draw.h"
-#include "test_draw_scene.h"
+#include "support/draw_scene.h"
 
 namespace {
 

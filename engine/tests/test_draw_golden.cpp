@@ -9,7 +9,7 @@
 #include "core/polygon_patches.h"
 #include "kplatform/png.h"
 #include "render/pipeline/background_draw.h"
-#include "test_draw_scene.h"
+#include "support/draw_scene.h"
 
 namespace {
 

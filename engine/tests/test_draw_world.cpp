@@ -8,7 +8,7 @@
 #include "core/group.h"
 #include "core/polygon_patches.h"
 #include "render/pipeline/pipeline_settings.h"
-#include "test_draw_scene.h"
+#include "support/draw_scene.h"
 
 namespace {
 
@@ -256,10 +256,7 @@ class DrawConcave : public DrawTest, public ::testing::WithParamInterface<int> {
     return pixel(s, static_cast<int>(std::floor(32 + 3.2 * u)), static_cast<int>(std::floor(24 - 3.2 * v)));
   }
   kp::Surface render_file(const std::string& name, const std::string& module) {
-    {
-      std::ofstream f(name, std::ios::binary);
-      f << "BEGIN_DESIGN:\nBEGIN_MODULE: main\n" << module << "END_MODULE: main\nEND_DESIGN:\n";
-    }
+    write(name, "BEGIN_DESIGN:\nBEGIN_MODULE: main\n" + module + "END_MODULE: main\nEND_DESIGN:\n");
     EXPECT_EQ(Kavrel_engine_load_world(name.c_str(), "", "", VIEWER_MODE), 0) << Kavrel_engine_get_last_error();
     camera_ = Kavrel_camera_create("eye");
     Kavrel_camera_set_location(camera_, 0, 0, 0);

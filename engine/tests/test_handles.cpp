@@ -4,7 +4,7 @@
 
 #include "core/handles.h"
 #include "core/memory.h"
-#include "frame_fixture.h"
+#include "support/frame_fixture.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "core/log_window.h"
 #include "core/memory.h"
 #include "core/world_state.h"
-#include "frame_fixture.h"
 #include "kplatform/settings.h"
+#include "support/frame_fixture.h"
 
 namespace {
 
@@ -121,8 +121,8 @@ TEST_F(FrameTest, LoadFlagPrecedence) {
     // The defaults every load starts from.
     EXPECT_EQ(s.patches_offset, 2.0);
     EXPECT_EQ(s.object_speed_units, 1);
-    EXPECT_EQ(s.max_rendering_time, 1000000);
-    EXPECT_EQ(s.min_rendering_time, 2);
+    EXPECT_EQ(Kavrel_engine_get_maximum_rendering_time(), 1000000);
+    EXPECT_EQ(Kavrel_engine_get_minimum_rendering_time(), 2);
     EXPECT_EQ(s.resolution_x, 640);
     EXPECT_EQ(s.resolution_y, 480);
     EXPECT_EQ(s.resolution_depth, 16);

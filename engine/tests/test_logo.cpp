@@ -1,13 +1,13 @@
 // The engine logo: made once, kept as a JPEG in the Windows directory, freed at shutdown.
 #include <cstring>
 
-#include "frame_fixture.h"
 #include "kplatform/dc.h"
 #include "kplatform/files.h"
 #include "kplatform/picture.h"
 #include "kplatform/present.h"
 #include "kplatform/progress_window.h"
 #include "kplatform/window.h"
+#include "support/frame_fixture.h"
 
 TEST_F(FrameTest, LogoIsMadeOnceAndKeptAsAJpeg) {
   KAVREL_PICTURE logo = Kavrel_engine_get_logo();

@@ -4,7 +4,7 @@
 
 #include "core/memory.h"
 #include "core/profiler.h"
-#include "frame_fixture.h"
+#include "support/frame_fixture.h"
 
 namespace {
 

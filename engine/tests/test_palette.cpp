@@ -1,9 +1,9 @@
 // The 16-bit pixel layout and the 32 shade levels.
 #include <gtest/gtest.h>
 
-#include "frame_fixture.h"
 #include "render/bitmaps/palette.h"
 #include "render/bitmaps/pixel_format.h"
+#include "support/frame_fixture.h"
 
 namespace {
 

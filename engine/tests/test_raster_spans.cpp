@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "test_raster_scene.h"
+#include "support/raster_scene.h"
 
 namespace {
 

@@ -1,8 +1,6 @@
 // Frame output: the render calls and their failures, picture size from the window and the
 // quality, the device context of the picture and copying it to the window, the default
 // rendering window, draw buffers and the statistics written at close.
-#include <fstream>
-
 #include "kplatform/beep.h"
 #include "kplatform/bmp.h"
 #include "kplatform/dc.h"
@@ -10,7 +8,7 @@
 #include "render/pipeline/frame_output.h"
 #include "render/pipeline/render_manager.h"
 #include "render/pipeline/render_manager_draw_buffer.h"
-#include "test_draw_scene.h"
+#include "support/draw_scene.h"
 
 namespace {
 
@@ -45,10 +43,7 @@ BEGIN_MODULE: main
 END_MODULE: main
 END_DESIGN:
 )WLD";
-  {
-    std::ofstream f(dir_ + "/room.wld", std::ios::binary);
-    f << world;
-  }
+  write(dir_ + "/room.wld", world);
   ASSERT_EQ(Kavrel_engine_load_world((dir_ + "/room.wld").c_str(), "", "", 0), 0);
   ASSERT_EQ(Kavrel_engine_render(window_, nullptr), 0);
   kp::Surface s;

@@ -1,6 +1,6 @@
 // The picture quality an application sets before its first frame is the one that frame uses
 // (the rendering manager starts on the first frame and must not put the default back).
-#include "test_draw_scene.h"
+#include "support/draw_scene.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <regex>
 
-#include "frame_fixture.h"
+#include "support/frame_fixture.h"
 
 namespace {
 

@@ -4,27 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "test_draw_scene.h"
+#include "support/draw_scene.h"
+#include "support/file_bytes.h"
 #include "worldfiles/binary_format.h"
 #include "worldfiles/binary_world.h"
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-Bytes load_bytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return Bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-uint32_t get32(const Bytes& b, size_t at) {
-  return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 |
-         static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
-}
 
 // A near wall, a far wall, a floor and a side wall that both reach through the near wall's
 // plane, so the build has to cut something, and a polygon left out of saves (hidden behind
@@ -100,10 +89,7 @@ class SaveWithTree : public DrawTest {
 };
 
 TEST_F(SaveWithTree, AViewerLoadTakesTheFilesTreeAndShowsTheTextWorld) {
-  {
-    std::ofstream f("room.wld", std::ios::binary);
-    f << kRoom;
-  }
+  write("room.wld", kRoom);
   ASSERT_EQ(Kavrel_engine_load_world("room.wld", "", "", EDITOR_MODE), 0) << Kavrel_engine_get_last_error();
   ASSERT_EQ(Kavrel_engine_save("before.kavrel", nullptr, 0), 0) << Kavrel_engine_get_last_error();
   const auto state = editor_state();

@@ -5,7 +5,6 @@
 // the two forms it is read in.
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -100,9 +99,6 @@ class SpeedDatabaseTest : public FrameTest {
     return out;
   }
 
-  static Polygon* polygon(const char* name) {
-    return reinterpret_cast<Polygon*>(Kavrel_polygon_get_handle_using_name(name));
-  }
   static int hidden_polygons() {
     int n = 0;
     for (BspNode* node : pvs_tree_nodes(pvs_main_tree_root()))
@@ -113,9 +109,6 @@ class SpeedDatabaseTest : public FrameTest {
     int n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
     return n;
-  }
-  static void write(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
   }
 
   // Records the two visited points while the world is loaded with RECORD_RENDER_LOCATIONS and
@@ -163,9 +156,9 @@ TEST_P(SpeedDatabaseRoundTrip, HidesTheRoomAndNeverChangesAPixelFromItsPoints) {
 
   // Behind the wall the room is hidden, and so is every node that holds only hidden polygons.
   render(kPoints[0], {1, 0, 0});
-  EXPECT_EQ(polygon("room_a")->pvs_hidden, 1);
-  EXPECT_EQ(polygon("room_b")->pvs_hidden, 1);
-  for (const char* seen : {"wall", "back", "side"}) EXPECT_EQ(polygon(seen)->pvs_hidden, 0) << seen;
+  EXPECT_EQ(polygon_named("room_a")->pvs_hidden, 1);
+  EXPECT_EQ(polygon_named("room_b")->pvs_hidden, 1);
+  for (const char* seen : {"wall", "back", "side"}) EXPECT_EQ(polygon_named(seen)->pvs_hidden, 0) << seen;
   EXPECT_EQ(hidden_polygons(), 2);
 
   // Where the database has no points it is off, and on again where it has.

@@ -8,20 +8,13 @@
 
 #include "core/polygon_lists.h"
 #include "media/sound_record.h"
-#include "render/pipeline/general_settings_record.h"
-#include "render/bitmaps/palette.h"
-#include "test_text_fixture.h"
+#include "support/text_fixture.h"
+#include "support/world_fixture.h"
 #include "worldfiles/text_world_reader.h"
 
 namespace {
 
 using TextReader = TextWorldTest;
-
-Polygon* polygon_named(const char* name) {
-  for (Polygon* p = world_first_polygon(); p; p = world_next_polygon(p))
-    if (p->name && std::strcmp(p->name, name) == 0) return p;
-  return nullptr;
-}
 
 // A triangle whose three points have these brightness values (per cent), with fields
 // before and after its colour.
@@ -201,12 +194,12 @@ TEST_F(TextReader, WarningsKeepTheLoad) {
                      triangle("m1", 100, 100, 100) + "END_MODULE: m\nEND_DESIGN:\n");
   ASSERT_TRUE(load("w.wld")) << Kavrel_engine_get_last_error();
   EXPECT_TRUE(error_log_has("convert_orientation_string_to_number: Illegal orientation string\n"));
-  EXPECT_EQ(polygon_named("oriented")->orientation, 0);
+  EXPECT_EQ(Kavrel_polygon_get_orientation(Kavrel_polygon_get_handle_using_name("oriented")), 0);
   EXPECT_TRUE(error_log_has("read_transparent: Illegal blending mode - glass\n"));
-  EXPECT_EQ(polygon_named("glassy")->transparent_index, 7);
+  EXPECT_EQ(Kavrel_polygon_get_transparent_index(Kavrel_polygon_get_handle_using_name("glassy")), 7);
   EXPECT_EQ(polygon_named("glassy")->translucent, 0);
   EXPECT_TRUE(error_log_has("set_derived_values: Warning, polygon has redandent points\n"));
-  EXPECT_EQ(polygon_named("twice")->point_count, 3);
+  EXPECT_EQ(Kavrel_polygon_get_num_of_points(Kavrel_polygon_get_handle_using_name("twice")), 3);
   EXPECT_TRUE(error_log_has("read_a_polygon: fatal error in polygon line. probably identical points. Polygon is "
                             "being deleted\n"));
   EXPECT_EQ(polygon_named("line"), nullptr);
@@ -229,15 +222,20 @@ TEST_F(TextReader, LenientCasesOfTheFormat) {
     if (!p->name) nameless = p;
   ASSERT_NE(nameless, nullptr);
   EXPECT_EQ(nameless->release_save, 0);
-  for (int c : {nameless->red, nameless->green, nameless->blue}) {
+  int red = -1, green = -1, blue = -1;
+  Kavrel_polygon_get_color(handle_of(nameless), &red, &green, &blue);
+  for (int c : {red, green, blue}) {
     EXPECT_GE(c, 0);
     EXPECT_LE(c, 255);
   }
-  EXPECT_STREQ(polygon_named("pathy")->bitmap_name, "c://pictures/wall.bmp");
-  EXPECT_EQ(palette_atmosphere(), (Rgb8{1, 2, 3}));
-  EXPECT_EQ(g_general_settings.background[2], 3);  // no DEFAULT_COLOR: came before
-  EXPECT_DOUBLE_EQ(g_general_settings.atmospheric_intensity, 0.5);
-  EXPECT_EQ(g_general_settings.brightness, 4);
+  EXPECT_STREQ(Kavrel_polygon_get_bitmap_name(Kavrel_polygon_get_handle_using_name("pathy")),
+               "c://pictures/wall.bmp");
+  EXPECT_EQ(atmosphere(), (std::array<int, 3>{1, 2, 3}));
+  int background[3] = {-1, -1, -1};
+  Kavrel_engine_get_background_color(&background[0], &background[1], &background[2]);
+  EXPECT_EQ(background[2], 3);  // no DEFAULT_COLOR: came before
+  EXPECT_DOUBLE_EQ(Kavrel_engine_get_atmospheric_effect_intensity(), 0.5);
+  EXPECT_EQ(Kavrel_engine_get_brightness(), 4);
 }
 
 TEST_F(TextReader, InsideRecordKeywordsAreUpperCaseOnly) {
@@ -276,9 +274,9 @@ TEST_F(TextReader, AddingSkipsTheAtmosphereAndTheDefaultColour) {
   ASSERT_EQ(Kavrel_engine_load_world(nullptr, "", "", EDITOR_MODE), 0);
   const std::string text = "BEGIN_DESIGN:\nATMOSPHERE: 1 2 3 FOG: 9\nDEFAULT_COLOR: 4 5 6\nATMOSPHERE: 1 1 1\n"
                            "BEGIN_MODULE: main\nEND_MODULE: main\nEND_DESIGN:\n";
-  Rgb8 before = palette_atmosphere();
+  const std::array<int, 3> before = atmosphere();
   EXPECT_EQ(text_read_world_from_memory(text.data(), text.size(), "added.wld", true), 0);
-  EXPECT_EQ(palette_atmosphere(), before);
+  EXPECT_EQ(atmosphere(), before);
   EXPECT_STREQ(g_world.last_main_module_name, "main_2");  // the loaded world has its "MAIN"
 }
 

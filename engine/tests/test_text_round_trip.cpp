@@ -20,7 +20,8 @@
 #include "render/pipeline/general_settings_record.h"
 #include "core/light_record.h"
 #include "render/bitmaps/palette.h"
-#include "test_text_fixture.h"
+#include "support/text_fixture.h"
+#include "support/world_fixture.h"
 #include "worldfiles/text_world_writer.h"
 
 namespace {
@@ -207,7 +208,14 @@ TEST_F(TextRoundTrip, TheSecondBitmapNameOutlivesItsBitmap) {
 			4 4 0   1 1 100  RGB: 255 255 255  UV2: 0.5 0.5
 )";
   write("lit.wld", design("", polygon));
-  auto lit = [] { return reinterpret_cast<Polygon*>(Kavrel_polygon_get_handle_using_name("lit")); };
+  auto lit = [] { return polygon_named("lit"); };
+  // The second bitmap coordinates of the third point, as the interface gives them.
+  auto third_point_uv2 = [] {
+    KAVREL_HANDLE point = Kavrel_polygon_get_first_point(Kavrel_polygon_get_handle_using_name("lit"));
+    double xy[2] = {-1, -1};
+    Kavrel_point_get_second_bitmap_xy(Kavrel_point_get_next_point(Kavrel_point_get_next_point(point)), xy);
+    return xy[0];
+  };
   struct Case {
     const char* save_as;
     const char* saved_file;
@@ -225,14 +233,15 @@ TEST_F(TextRoundTrip, TheSecondBitmapNameOutlivesItsBitmap) {
     ASSERT_TRUE(load(c.saved_file, c.mode | DONT_LOAD_BITMAPS)) << Kavrel_engine_get_last_error();
     ASSERT_NE(lit(), nullptr);
     EXPECT_EQ(base(lit()->second_bitmap_name), "LM");
-    EXPECT_EQ(lit()->second_bitmap, nullptr);
-    EXPECT_EQ(f(lit()->points->next->next->second_bitmap_x), f(0.5));
+    EXPECT_EQ(Kavrel_polygon_get_second_bitmap(handle_of(lit())), nullptr);
+    EXPECT_EQ(f(third_point_uv2()), f(0.5));
 
     write_second_bitmap();
     ASSERT_TRUE(load(c.saved_file, c.mode)) << Kavrel_engine_get_last_error();
     ASSERT_NE(lit(), nullptr);
-    ASSERT_NE(lit()->second_bitmap, nullptr);
-    EXPECT_EQ(base(lit()->second_bitmap->info.name), "LM");
+    KAVREL_HANDLE second = Kavrel_polygon_get_second_bitmap(handle_of(lit()));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(base(Kavrel_bitmap_get_name(second)), "LM");
   }
 }
 
@@ -320,26 +329,26 @@ END_MODULE: wheel_disc
 END_DESIGN:
 )WLD";
   write("garage.wld", world);
-  auto group_of = [](const char* polygon) -> const Group* {
-    auto* p = reinterpret_cast<const Polygon*>(Kavrel_polygon_get_handle_using_name(polygon));
-    return p ? p->group : nullptr;
+  auto group_of = [](const char* polygon) -> KAVREL_HANDLE {
+    KAVREL_HANDLE p = Kavrel_polygon_get_handle_using_name(polygon);
+    return p ? Kavrel_polygon_get_group(p) : nullptr;
   };
   auto corner = [](const char* polygon) {
-    auto* p = reinterpret_cast<const Polygon*>(Kavrel_polygon_get_handle_using_name(polygon));
+    const Polygon* p = polygon_named(polygon);
     return p ? p->box[0] : -1.0;
   };
   auto check = [&](const char* what) {
     SCOPED_TRACE(what);
-    const Group* garage = group_of("garage_floor");
-    const Group* car = group_of("hull");
-    const Group* wheel = group_of("rim");
+    KAVREL_HANDLE garage = group_of("garage_floor");
+    KAVREL_HANDLE car = group_of("hull");
+    KAVREL_HANDLE wheel = group_of("rim");
     ASSERT_TRUE(garage && car && wheel);
-    EXPECT_STREQ(car->name, "car");
-    EXPECT_STREQ(wheel->name, "wheel");
-    EXPECT_EQ(car->is_dynamic, 1);
-    EXPECT_EQ(wheel->is_dynamic, 1);
-    EXPECT_EQ(car->father, garage);
-    EXPECT_EQ(wheel->father, car);
+    EXPECT_STREQ(Kavrel_group_get_name(car), "car");
+    EXPECT_STREQ(Kavrel_group_get_name(wheel), "wheel");
+    EXPECT_EQ(Kavrel_group_is_static(car), 0);
+    EXPECT_EQ(Kavrel_group_is_static(wheel), 0);
+    EXPECT_EQ(Kavrel_group_get_father_group(car), garage);
+    EXPECT_EQ(Kavrel_group_get_father_group(wheel), car);
     EXPECT_EQ(corner("garage_floor"), 100);
     EXPECT_EQ(corner("hull"), 105);
     EXPECT_EQ(corner("rim"), 106);
@@ -349,7 +358,7 @@ END_DESIGN:
   };
   ASSERT_TRUE(load("garage.wld")) << Kavrel_engine_get_last_error();
   check("read");
-  EXPECT_STREQ(group_of("hull")->model_name, "car_body");
+  EXPECT_STREQ(reinterpret_cast<const Group*>(group_of("hull"))->model_name, "car_body");  // no export gives it
   ASSERT_EQ(Kavrel_engine_save("garage_again", nullptr, 0), 0) << Kavrel_engine_get_last_error();
   ASSERT_TRUE(load("garage_again.wld")) << Kavrel_engine_get_last_error();
   check("text");

@@ -19,8 +19,8 @@
 #include "core/background_record.h"
 #include "render/cameras/camera_list.h"
 #include "core/light_record.h"
+#include "support/text_fixture.h"
 #include "support/world_fixture.h"
-#include "test_text_fixture.h"
 #include "worldfiles/text_world_writer.h"
 
 namespace {
@@ -96,10 +96,14 @@ TEST_F(TextWriter, AFailedSaveLeavesTheOldFileAsItWas) {
 // module placed at (50, 0, 0), which digestion made a group of its own.
 std::set<std::string> polygon_places() {
   std::set<std::string> out;
-  for (Polygon* p = world_first_polygon(); p; p = world_next_polygon(p)) {
+  for (KAVREL_HANDLE p = Kavrel_polygon_get_first_polygon(); p; p = Kavrel_polygon_get_next(p)) {
+    const char* name = Kavrel_polygon_get_name(p);
+    KAVREL_HANDLE group = Kavrel_polygon_get_group(p);
+    double xyz[3] = {0, 0, 0};
+    Kavrel_point_get_xyz(Kavrel_polygon_get_first_point(p), xyz);
     char b[200];
-    std::snprintf(b, sizeof b, "%s in %s at %.6g %.6g %.6g", p->name ? p->name : "-", p->group ? p->group->name : "-",
-                  p->points->x, p->points->y, p->points->z);
+    std::snprintf(b, sizeof b, "%s in %s at %.6g %.6g %.6g", name ? name : "-",
+                  group ? Kavrel_group_get_name(group) : "-", xyz[0], xyz[1], xyz[2]);
     out.insert(b);
   }
   return out;
@@ -107,8 +111,10 @@ std::set<std::string> polygon_places() {
 
 std::set<std::string> group_tree() {
   std::set<std::string> out;
-  for (Group* g = g_world.groups; g; g = g->next)
-    out.insert(std::string(g->name) + " < " + (g->father ? g->father->name : "-"));
+  for (KAVREL_HANDLE g = Kavrel_group_get_first_group(); g; g = Kavrel_group_get_next(g)) {
+    KAVREL_HANDLE father = Kavrel_group_get_father_group(g);
+    out.insert(std::string(Kavrel_group_get_name(g)) + " < " + (father ? Kavrel_group_get_name(father) : "-"));
+  }
   return out;
 }
 
@@ -155,12 +161,13 @@ TEST_F(TextWriter, SavingOneGroupWritesItsSubtree) {
   ASSERT_EQ(Kavrel_engine_save("house", reinterpret_cast<KAVREL_HANDLE>(w.house), 0), 0);
   ASSERT_TRUE(load("house.wld")) << Kavrel_engine_get_last_error();
   std::set<std::string> names;
-  for (Polygon* p = world_first_polygon(); p; p = world_next_polygon(p)) names.insert(p->name);
+  for (KAVREL_HANDLE p = Kavrel_polygon_get_first_polygon(); p; p = Kavrel_polygon_get_next(p))
+    names.insert(Kavrel_polygon_get_name(p));
   EXPECT_EQ(names, (std::set<std::string>{"wall", "door", "roof"}));
   // The saved group's own polygons lie in the main module, its subgroups keep their names.
-  EXPECT_NE(group_find_by_name("door"), nullptr);
-  EXPECT_NE(group_find_by_name("roof"), nullptr);
-  EXPECT_EQ(group_find_by_name("tree"), nullptr);
+  EXPECT_NE(Kavrel_group_get_using_name("door"), nullptr);
+  EXPECT_NE(Kavrel_group_get_using_name("roof"), nullptr);
+  EXPECT_EQ(Kavrel_group_get_using_name("tree"), nullptr);
 }
 
 TEST_F(TextWriter, DynamicGroupsAsModulesWithEverythingElseFlat) {
@@ -180,9 +187,9 @@ TEST_F(TextWriter, DynamicGroupsAsModulesWithEverythingElseFlat) {
   std::set<std::string> want;
   for (const std::string& p : places) want.insert(p.substr(0, p.find(" in ")) + p.substr(p.find(" at ")));
   EXPECT_EQ(where, want);
-  EXPECT_EQ(group_find_by_name("house"), nullptr);
-  ASSERT_NE(group_find_by_name("car"), nullptr);
-  EXPECT_EQ(group_find_by_name("car")->is_dynamic, 1);
+  EXPECT_EQ(Kavrel_group_get_using_name("house"), nullptr);
+  ASSERT_NE(Kavrel_group_get_using_name("car"), nullptr);
+  EXPECT_EQ(Kavrel_group_is_static(Kavrel_group_get_using_name("car")), 0);
 }
 
 struct FlagCase {
@@ -289,13 +296,11 @@ TEST_F(TextWriter, NamesTheReaderCouldNotReadAreWrittenSoItCan) {
   ASSERT_EQ(Kavrel_engine_save("names", nullptr, 0), 0);
   ASSERT_TRUE(load("names.wld")) << Kavrel_engine_get_last_error();
   std::set<std::string> read_back;
-  for (Polygon* p = world_first_polygon(); p; p = world_next_polygon(p)) read_back.insert(p->name);
+  for (KAVREL_HANDLE p = Kavrel_polygon_get_first_polygon(); p; p = Kavrel_polygon_get_next(p))
+    read_back.insert(Kavrel_polygon_get_name(p));
   EXPECT_EQ(read_back, (std::set<std::string>{"two_words", "colon:_", "_END_DESIGN", "a/_b", "ORIENTATION:_",
                                               "pictured"}));
-  for (Polygon* p = world_first_polygon(); p; p = world_next_polygon(p))
-    if (std::strcmp(p->name, "pictured") == 0) {
-      EXPECT_STREQ(p->bitmap_name, "SECOND_");
-    }
+  EXPECT_STREQ(Kavrel_polygon_get_bitmap_name(Kavrel_polygon_get_handle_using_name("pictured")), "SECOND_");
 }
 
 TEST_F(TextWriter, BitmapNamesWithoutDirectoriesOnRequest) {

@@ -12,8 +12,8 @@
 #include "core/math.h"
 #include "core/polygon_lists.h"
 #include "core/vertex_normals.h"
-#include "frame_fixture.h"
 #include "fuzz/binary_sample_world.h"
+#include "support/frame_fixture.h"
 
 namespace {
 

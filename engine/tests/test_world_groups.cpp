@@ -14,8 +14,6 @@
 
 namespace {
 
-KAVREL_HANDLE h(void* record) { return static_cast<KAVREL_HANDLE>(record); }
-
 std::vector<std::string> group_list() {
   std::vector<std::string> names;
   for (KAVREL_HANDLE g = Kavrel_group_get_first_group(); g; g = Kavrel_group_get_next(g))
@@ -83,21 +81,21 @@ TEST_F(WorldTest, DisabledGroupsHideTheirSubtrees) {
     }
   }
   // Polygons of no group belong only to the whole world.
-  EXPECT_EQ(Kavrel_polygon_is_in_group(h(w.floor), nullptr), 1);
-  EXPECT_EQ(Kavrel_polygon_is_in_group(h(w.floor), h(w.house)), 0);
-  EXPECT_EQ(Kavrel_group_is_groupA_included_in_groupB(h(w.door), h(w.house)), 1);
-  EXPECT_EQ(Kavrel_group_is_groupA_included_in_groupB(h(w.house), h(w.door)), 0);
-  EXPECT_EQ(Kavrel_group_is_groupA_included_in_groupB(h(w.door), nullptr), 1);
-  Kavrel_group_disable(h(w.house), 1);
-  EXPECT_EQ(Kavrel_group_is_groupA_included_in_groupB(h(w.door), nullptr), 0);
-  EXPECT_EQ(Kavrel_group_is_groupA_included_in_groupB(h(w.door), h(w.house)), 0);
+  EXPECT_EQ(Kavrel_polygon_is_in_group(handle_of(w.floor), nullptr), 1);
+  EXPECT_EQ(Kavrel_polygon_is_in_group(handle_of(w.floor), handle_of(w.house)), 0);
+  EXPECT_EQ(Kavrel_group_is_groupA_included_in_groupB(handle_of(w.door), handle_of(w.house)), 1);
+  EXPECT_EQ(Kavrel_group_is_groupA_included_in_groupB(handle_of(w.house), handle_of(w.door)), 0);
+  EXPECT_EQ(Kavrel_group_is_groupA_included_in_groupB(handle_of(w.door), nullptr), 1);
+  Kavrel_group_disable(handle_of(w.house), 1);
+  EXPECT_EQ(Kavrel_group_is_groupA_included_in_groupB(handle_of(w.door), nullptr), 0);
+  EXPECT_EQ(Kavrel_group_is_groupA_included_in_groupB(handle_of(w.door), handle_of(w.house)), 0);
   // The rule itself looks only below the group asked about; the walks also need the
   // polygon switched on.
-  EXPECT_EQ(Kavrel_polygon_is_in_group(h(w.door_polygon), h(w.door)), 1);
-  EXPECT_EQ(Kavrel_group_get_first_polygon(h(w.door)), nullptr);
+  EXPECT_EQ(Kavrel_polygon_is_in_group(handle_of(w.door_polygon), handle_of(w.door)), 1);
+  EXPECT_EQ(Kavrel_group_get_first_polygon(handle_of(w.door)), nullptr);
   // Bad handles.
-  EXPECT_EQ(Kavrel_group_is_disable(h(w.floor)), 1);
-  EXPECT_EQ(Kavrel_group_is_groupA_included_in_groupB(h(w.floor), nullptr), -1);
+  EXPECT_EQ(Kavrel_group_is_disable(handle_of(w.floor)), 1);
+  EXPECT_EQ(Kavrel_group_is_groupA_included_in_groupB(handle_of(w.floor), nullptr), -1);
   EXPECT_EQ(Kavrel_group_disable(nullptr, 1), -1);
 }
 
@@ -105,8 +103,8 @@ TEST_F(WorldTest, ViewerModeIteratesEveryModuleTree) {
   auto w = load_small_world(0);
   ASSERT_NE(w.house, nullptr);
   EXPECT_EQ(polygons_of(nullptr), (Names{"crate_top", "floor", "wall", "door", "roof", "trunk"}));
-  Kavrel_group_disable(h(w.roof), 1);
-  EXPECT_EQ(polygons_of(h(w.house)), (Names{"wall", "door"}));
+  Kavrel_group_disable(handle_of(w.roof), 1);
+  EXPECT_EQ(polygons_of(handle_of(w.house)), (Names{"wall", "door"}));
 }
 
 // The all-polygons order of a built tree against a recursive walk.
@@ -159,21 +157,21 @@ TEST_F(WorldTest, DeletingAGroupReparentsWhatItHeld) {
   patch->patch_type = 2;
   patch_link(w.wall, patch);
 
-  ASSERT_EQ(Kavrel_group_ungroup(h(w.door)), 0);  // a leaf: its polygon goes to house
-  EXPECT_EQ(Kavrel_polygon_get_group(h(w.door_polygon)), h(w.house));
-  EXPECT_EQ(Kavrel_group_is_group(h(w.door), nullptr), 0);
+  ASSERT_EQ(Kavrel_group_ungroup(handle_of(w.door)), 0);  // a leaf: its polygon goes to house
+  EXPECT_EQ(Kavrel_polygon_get_group(handle_of(w.door_polygon)), handle_of(w.house));
+  EXPECT_EQ(Kavrel_group_is_group(handle_of(w.door), nullptr), 0);
 
-  ASSERT_EQ(Kavrel_group_ungroup(h(w.house)), 0);  // the top: everything goes to the top
-  EXPECT_EQ(Kavrel_group_get_father_group(h(w.roof)), nullptr);
-  EXPECT_EQ(Kavrel_polygon_get_group(h(w.wall)), nullptr);
-  EXPECT_EQ(Kavrel_polygon_get_group(h(w.door_polygon)), nullptr);
-  EXPECT_EQ(Kavrel_polygon_get_group(h(patch)), nullptr);
-  EXPECT_EQ(Kavrel_polygon_get_group(h(w.roof_polygon)), h(w.roof));
+  ASSERT_EQ(Kavrel_group_ungroup(handle_of(w.house)), 0);  // the top: everything goes to the top
+  EXPECT_EQ(Kavrel_group_get_father_group(handle_of(w.roof)), nullptr);
+  EXPECT_EQ(Kavrel_polygon_get_group(handle_of(w.wall)), nullptr);
+  EXPECT_EQ(Kavrel_polygon_get_group(handle_of(w.door_polygon)), nullptr);
+  EXPECT_EQ(Kavrel_polygon_get_group(handle_of(patch)), nullptr);
+  EXPECT_EQ(Kavrel_polygon_get_group(handle_of(w.roof_polygon)), handle_of(w.roof));
   EXPECT_EQ(group_list(), (Names{"tree", "roof"}));
 
   group_delete(nullptr);  // every group
   EXPECT_EQ(Kavrel_group_get_first_group(), nullptr);
-  EXPECT_EQ(Kavrel_polygon_get_group(h(w.trunk)), nullptr);
+  EXPECT_EQ(Kavrel_polygon_get_group(handle_of(w.trunk)), nullptr);
   EXPECT_EQ(Kavrel_group_create("tree") != nullptr, true);
   EXPECT_STREQ(Kavrel_group_get_name(Kavrel_group_get_first_group()), "tree");
 }
@@ -181,33 +179,33 @@ TEST_F(WorldTest, DeletingAGroupReparentsWhatItHeld) {
 TEST_F(WorldTest, FatherLinksRefuseCycles) {
   auto w = load_small_world(EDITOR_MODE);
   ASSERT_NE(w.house, nullptr);
-  EXPECT_EQ(Kavrel_group_set_father_group(h(w.house), h(w.door)), -1);
-  EXPECT_EQ(Kavrel_group_set_father_group(h(w.house), h(w.house)), -1);
-  EXPECT_EQ(Kavrel_group_get_father_group(h(w.house)), nullptr);
-  EXPECT_EQ(Kavrel_group_set_father_group(h(w.tree), h(w.door)), 0);
-  EXPECT_EQ(polygons_of(h(w.house)), (Names{"wall", "door", "roof", "trunk"}));
-  EXPECT_EQ(Kavrel_group_set_father_group(nullptr, h(w.door)), -1);
+  EXPECT_EQ(Kavrel_group_set_father_group(handle_of(w.house), handle_of(w.door)), -1);
+  EXPECT_EQ(Kavrel_group_set_father_group(handle_of(w.house), handle_of(w.house)), -1);
+  EXPECT_EQ(Kavrel_group_get_father_group(handle_of(w.house)), nullptr);
+  EXPECT_EQ(Kavrel_group_set_father_group(handle_of(w.tree), handle_of(w.door)), 0);
+  EXPECT_EQ(polygons_of(handle_of(w.house)), (Names{"wall", "door", "roof", "trunk"}));
+  EXPECT_EQ(Kavrel_group_set_father_group(nullptr, handle_of(w.door)), -1);
   EXPECT_EQ(last_box()->text, "Kavrel_group_set_father_group: got a NULL handle\n");
 }
 
 TEST_F(WorldTest, NameLookupsIgnoreCase) {
   auto w = load_small_world(EDITOR_MODE);
   ASSERT_NE(w.house, nullptr);
-  EXPECT_EQ(Kavrel_group_get_using_name("HoUsE"), h(w.house));
+  EXPECT_EQ(Kavrel_group_get_using_name("HoUsE"), handle_of(w.house));
   EXPECT_EQ(Kavrel_group_get_using_name("house_2"), nullptr);
-  EXPECT_EQ(Kavrel_polygon_get_handle_using_name("TRUNK"), h(w.trunk));
+  EXPECT_EQ(Kavrel_polygon_get_handle_using_name("TRUNK"), handle_of(w.trunk));
   EXPECT_EQ(Kavrel_polygon_get_handle_using_name("crate_top"), nullptr);  // not in MAIN's list
   EXPECT_EQ(Kavrel_polygon_get_handle_using_name(nullptr), nullptr);
   EXPECT_EQ(last_box()->text, "Kavrel_polygon_get_handle_using_name: got a NULL pointer\n");
   char name[6];
-  EXPECT_EQ(Kavrel_entity_get_name(h(w.house), name, sizeof name), 5);
+  EXPECT_EQ(Kavrel_entity_get_name(handle_of(w.house), name, sizeof name), 5);
   EXPECT_STREQ(name, "house");
 }
 
 TEST_F(WorldTest, StaticDynamicAndLoadAsDisabled) {
   auto w = load_small_world(EDITOR_MODE);
   ASSERT_NE(w.house, nullptr);
-  KAVREL_HANDLE g = h(w.tree);
+  KAVREL_HANDLE g = handle_of(w.tree);
   EXPECT_EQ(Kavrel_group_is_static(g), 1);
   EXPECT_EQ(Kavrel_group_set_dynamic(g), 0);
   EXPECT_EQ(Kavrel_group_is_static(g), 0);
@@ -222,10 +220,10 @@ TEST_F(WorldTest, StaticDynamicAndLoadAsDisabled) {
   ASSERT_EQ(Kavrel_group_load_as_disabled(g, 1), 0);
   EXPECT_STREQ(w.tree->type_name, "disabled_turn2x");
   EXPECT_EQ(Kavrel_group_get_load_as_disabled_status(g), 0);  // the marker makes it differ
-  ASSERT_EQ(Kavrel_group_load_as_disabled(h(w.roof), 1), 0);
-  EXPECT_EQ(Kavrel_group_get_load_as_disabled_status(h(w.roof)), 1);
-  EXPECT_EQ(Kavrel_group_is_disable(h(w.roof)), 0);  // the switch itself is untouched
-  ASSERT_EQ(Kavrel_group_load_as_disabled(h(w.roof), 0), 0);
+  ASSERT_EQ(Kavrel_group_load_as_disabled(handle_of(w.roof), 1), 0);
+  EXPECT_EQ(Kavrel_group_get_load_as_disabled_status(handle_of(w.roof)), 1);
+  EXPECT_EQ(Kavrel_group_is_disable(handle_of(w.roof)), 0);  // the switch itself is untouched
+  ASSERT_EQ(Kavrel_group_load_as_disabled(handle_of(w.roof), 0), 0);
   EXPECT_STREQ(w.roof->type_name, "enabled");
 }
 

@@ -15,8 +15,6 @@
 
 namespace {
 
-KAVREL_HANDLE h(void* record) { return static_cast<KAVREL_HANDLE>(record); }
-
 using PolygonTest = WorldTest;
 
 TEST_F(PolygonTest, NewPolygonDefaults) {
@@ -98,7 +96,7 @@ TEST_F(PolygonTest, BuildAddAndDeleteThroughTheInterface) {
   for (KAVREL_HANDLE it = Kavrel_polygon_get_first_polygon(); it; it = Kavrel_polygon_get_next(it)) last = it;
   EXPECT_EQ(last, p);
   EXPECT_EQ(g_world.world_box[5], 30.0);
-  ASSERT_EQ(Kavrel_polygon_set_group(p, h(w.roof)), 0);
+  ASSERT_EQ(Kavrel_polygon_set_group(p, handle_of(w.roof)), 0);
   EXPECT_EQ(w.house->box[5], 30);
 
   ASSERT_EQ(Kavrel_polygon_delete(p), 0);
@@ -107,8 +105,8 @@ TEST_F(PolygonTest, BuildAddAndDeleteThroughTheInterface) {
   EXPECT_EQ(Kavrel_polygon_get_handle_using_name("lid"), nullptr);
   EXPECT_EQ(Kavrel_group_get_number_of_polygons(nullptr), 5);
   EXPECT_EQ(w.house->box[5], 20);
-  EXPECT_EQ(Kavrel_polygon_set_name(h(w.wall), ""), -1);
-  EXPECT_STREQ(Kavrel_polygon_get_name(h(w.wall)), "wall");
+  EXPECT_EQ(Kavrel_polygon_set_name(handle_of(w.wall), ""), -1);
+  EXPECT_STREQ(Kavrel_polygon_get_name(handle_of(w.wall)), "wall");
 }
 
 TEST_F(PolygonTest, AddingPolygonsNeedsEditorMode) {
@@ -120,10 +118,11 @@ TEST_F(PolygonTest, AddingPolygonsNeedsEditorMode) {
   ASSERT_NE(last_box(), nullptr);
   EXPECT_EQ(last_box()->text, "Kavrel_engine_add_polygon:\nWorks only in editor mode !!\n");
   // Deleting from a viewer world keeps the all-polygons list whole.
-  ASSERT_EQ(Kavrel_polygon_delete(h(w.door_polygon)), 0);
+  ASSERT_EQ(Kavrel_polygon_delete(handle_of(w.door_polygon)), 0);
   std::vector<KAVREL_HANDLE> order;
   for (KAVREL_HANDLE it = Kavrel_polygon_get_first_polygon(); it; it = Kavrel_polygon_get_next(it)) order.push_back(it);
-  EXPECT_EQ(order, (std::vector<KAVREL_HANDLE>{h(w.crate_top), h(w.floor), h(w.wall), h(w.roof_polygon), h(w.trunk)}));
+  EXPECT_EQ(order, (std::vector<KAVREL_HANDLE>{handle_of(w.crate_top), handle_of(w.floor), handle_of(w.wall),
+                                                handle_of(w.roof_polygon), handle_of(w.trunk)}));
 }
 
 TEST(PointBrightness, PercentRoundTrip) {
@@ -184,7 +183,7 @@ TEST_F(PolygonTest, FragmentFamiliesSurviveDeletingPieces) {
     if (!pieces.empty()) fragment_family_add(pieces.front(), piece);
     pieces.push_back(piece);
   }
-  Kavrel_polygon_delete(h(w.floor));
+  Kavrel_polygon_delete(handle_of(w.floor));
   world_rebuild_all_polygons();
   auto family = [](Polygon* p) {
     std::vector<Polygon*> all;
@@ -192,10 +191,10 @@ TEST_F(PolygonTest, FragmentFamiliesSurviveDeletingPieces) {
     return all;
   };
   EXPECT_EQ(family(pieces[2]), pieces);
-  ASSERT_EQ(Kavrel_polygon_delete(h(pieces[0])), 0);  // the first piece
+  ASSERT_EQ(Kavrel_polygon_delete(handle_of(pieces[0])), 0);  // the first piece
   EXPECT_EQ(family(pieces[2]), (std::vector<Polygon*>{pieces[1], pieces[2]}));
   EXPECT_EQ(pieces[2]->first_fragment, pieces[1]);
-  ASSERT_EQ(Kavrel_polygon_delete(h(pieces[2])), 0);  // the last piece
+  ASSERT_EQ(Kavrel_polygon_delete(handle_of(pieces[2])), 0);  // the last piece
   EXPECT_EQ(family(pieces[1]), (std::vector<Polygon*>{pieces[1]}));
   EXPECT_EQ(pieces[1]->next_fragment, nullptr);
 }
@@ -219,11 +218,11 @@ TEST_F(PolygonTest, PatchChainsKeepEasyPatchesInFront) {
     EXPECT_EQ(p->previous_patch->next_patch, p);
   }
   EXPECT_EQ(chain, (std::vector<Polygon*>{easy1, easy2, shadow1, shadow2}));
-  ASSERT_EQ(Kavrel_polygon_delete(h(easy2)), 0);  // a patch leaves its chain
+  ASSERT_EQ(Kavrel_polygon_delete(handle_of(easy2)), 0);  // a patch leaves its chain
   EXPECT_EQ(easy1->next_patch, shadow1);
   EXPECT_EQ(shadow1->previous_patch, easy1);
-  ASSERT_EQ(Kavrel_polygon_delete(h(w.wall)), 0);  // its polygon takes the rest along
-  for (Polygon* p : {easy1, shadow1, shadow2}) EXPECT_EQ(Kavrel_polygon_is_polygon(h(p), nullptr), 0);
+  ASSERT_EQ(Kavrel_polygon_delete(handle_of(w.wall)), 0);  // its polygon takes the rest along
+  for (Polygon* p : {easy1, shadow1, shadow2}) EXPECT_EQ(Kavrel_polygon_is_polygon(handle_of(p), nullptr), 0);
 }
 
 TEST_F(PolygonTest, ClosingGivesBackEveryRecord) {
@@ -244,9 +243,9 @@ TEST_F(PolygonTest, PointsAndTracksValidateTheirHandles) {
   auto w = load_small_world(EDITOR_MODE);
   ASSERT_NE(w.house, nullptr);
   double xyz[3];
-  EXPECT_EQ(Kavrel_point_get_xyz(h(w.wall), xyz), -1);
+  EXPECT_EQ(Kavrel_point_get_xyz(handle_of(w.wall), xyz), -1);
   EXPECT_EQ(last_box()->caption, "Kavrel_point_get_xyz");
-  EXPECT_EQ(Kavrel_polygon_get_name(h(w.house)), nullptr);
+  EXPECT_EQ(Kavrel_polygon_get_name(handle_of(w.house)), nullptr);
   EXPECT_EQ(last_box()->caption, "Kavrel_polygon_get_name");
 
   const double pts[6] = {5, 0, 0, -5, 0, 0};

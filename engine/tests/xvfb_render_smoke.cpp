@@ -5,7 +5,7 @@
 #include <set>
 
 #include "kplatform/input.h"
-#include "test_draw_scene.h"
+#include "support/draw_scene.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "kplatform/bmp.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -253,17 +253,15 @@ TEST(BmpWrite, HeadersAreExactAndRowsBottomUp) {
 }
 
 TEST(BmpWrite, FilesAndFailures) {
-  const char* dir = std::getenv("KAVREL_TEST_SCRATCH");
-  const std::string base = dir ? dir : "/tmp";
-  std::filesystem::create_directories(base);
-  const std::string path = base + "/round.bmp";
+  scratch::Dir tmp;
+  const std::string path = tmp / "round.bmp";
   const kp::Image img = random_image(7, 5, 24, 5);
   std::string why;
   ASSERT_TRUE(kp::bmp_write(path, img, &why)) << why;
   kp::Image back;
   ASSERT_TRUE(kp::bmp_read(path, &back, &why)) << why;
   EXPECT_EQ(back.pixels, img.pixels);
-  EXPECT_FALSE(kp::bmp_read(base + "/missing.bmp", &back, &why));
+  EXPECT_FALSE(kp::bmp_read(tmp / "missing.bmp", &back, &why));
   EXPECT_NE(why.find("missing.bmp"), std::string::npos);
   EXPECT_FALSE(kp::bmp_write("/nonexistent-dir/x.bmp", img, &why));
   kp::Image empty;

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "kplatform/files.h"
-#include "scratch.h"
+#include "support/scratch.h"
 
 namespace {
 

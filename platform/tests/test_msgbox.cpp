@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kplatform/msgbox.h"
-#include "scratch.h"
+#include "support/scratch.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "kplatform/files.h"
 #include "kplatform/paths.h"
-#include "scratch.h"
+#include "support/scratch.h"
 
 namespace {
 

@@ -1,21 +1,13 @@
 // Surfaces, colour mapping, image <-> surface conversions and PNG round trips.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "kplatform/picture.h"
 #include "kplatform/png.h"
+#include "support/scratch.h"
 
 namespace {
-
-std::string scratch_file(const std::string& name) {
-  const char* dir = std::getenv("KAVREL_TEST_SCRATCH");
-  const std::string base = dir ? dir : "/tmp";
-  std::filesystem::create_directories(base);
-  return base + "/" + name;
-}
 
 TEST(Surface, CreateRefusesBadSizesAndPadsRows) {
   struct Case {
@@ -152,7 +144,8 @@ TEST(Png, SixteenBitSurfaceRoundTrip) {
       state = state * 214013u + 2531011u;
       s.set_pixel(x, y, state >> 16);
     }
-  const std::string path = scratch_file("sixteen.png");
+  scratch::Dir tmp;
+  const std::string path = tmp / "sixteen.png";
   std::string why;
   ASSERT_TRUE(kp::png_write(path, s, &why)) << why;
   kp::Image back, expect;
@@ -198,7 +191,8 @@ TEST(Png, BadDataFailsCleanly) {
   ASSERT_TRUE(kp::png_encode(s, &bytes));
   for (size_t cut : {size_t(8), size_t(30), bytes.size() / 2, bytes.size() - 13})
     EXPECT_FALSE(kp::png_decode(bytes.data(), cut, &out)) << cut;
-  EXPECT_FALSE(kp::png_read(scratch_file("no-such-file.png"), &out));
+  scratch::Dir tmp;
+  EXPECT_FALSE(kp::png_read(tmp / "no-such-file.png", &out));
   EXPECT_FALSE(kp::png_write("/nonexistent-dir/x.png", s, &why));
 }
 

@@ -6,7 +6,7 @@
 
 #include "kplatform/files.h"
 #include "kplatform/settings.h"
-#include "scratch.h"
+#include "support/scratch.h"
 
 namespace {
 

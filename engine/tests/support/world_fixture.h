@@ -1,11 +1,22 @@
 // A small world made in code for tests: an empty world is loaded, then groups, coloured and
 // textured polygons and a second module are put straight into the world model, the way the
-// world readers do. Works in editor and viewer mode.
+// world readers do. Works in editor and viewer mode. Also the handle of a record, and a
+// polygon of the loaded world found by its name.
 #pragma once
 #include <vector>
 
 #include "core/world_state.h"
-#include "frame_fixture.h"
+#include "kavrel_api.h"
+#include "support/frame_fixture.h"
+
+// A record as the interface hands it out.
+inline KAVREL_HANDLE handle_of(const void* record) { return static_cast<KAVREL_HANDLE>(const_cast<void*>(record)); }
+
+// The first polygon in iteration order with this name, ignoring case (as
+// Kavrel_polygon_get_handle_using_name finds it); NULL when none.
+inline Polygon* polygon_named(const char* name) {
+  return reinterpret_cast<Polygon*>(Kavrel_polygon_get_handle_using_name(name));
+}
 
 namespace world_fixture {
 

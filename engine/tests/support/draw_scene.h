@@ -13,7 +13,6 @@
 #include "core/point_brightness.h"
 #include "core/polygon.h"
 #include "core/polygon_lists.h"
-#include "frame_fixture.h"
 #include "kplatform/present.h"
 #include "kplatform/window.h"
 #include "core/dynamic_object_record.h"
@@ -23,6 +22,7 @@
 #include "render/bitmaps/palette.h"
 #include "render/bitmaps/pixel_format.h"
 #include "core/bsp_build.h"
+#include "support/frame_fixture.h"
 
 // A square facing the camera (normal -x) at depth x, centred at (x, cy, cz), side 2 * half,
 // in module m (NULL: MAIN), with bitmap coordinates 0..repeat across it.

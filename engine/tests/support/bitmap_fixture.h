@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "frame_fixture.h"
 #include "kplatform/bmp.h"
 #include "kplatform/files.h"
 #include "render/bitmaps/bitmap.h"
+#include "support/frame_fixture.h"
 
 class BitmapTest : public FrameTest {
  protected:

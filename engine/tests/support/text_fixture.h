@@ -1,16 +1,16 @@
 // Fixture of the text world tests: the frame fixture's private folder, a design holding every
 // record kind, and helpers that write designs and load them.
 #pragma once
+#include <array>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "core/report.h"
-#include "frame_fixture.h"
 #include "kavrel_api.h"
 #include "kplatform/bmp.h"
 #include "media/sound_record.h"
 #include "render/bitmaps/bitmap.h"
+#include "support/frame_fixture.h"
 
 // Every record kind. Numbers are exact in 32-bit floats, so a binary file holds them as they
 // are; every polygon's smallest bitmap coordinate already lies in [0, 1), and its vertex
@@ -171,9 +171,11 @@ class TextWorldTest : public FrameTest {
     Kavrel_engine_unload_all_bitmaps();
     FrameTest::TearDown();
   }
-  static void write(const std::string& name, const std::string& text) {
-    std::ofstream f(name, std::ios::binary);
-    f << text;
+  // The atmosphere colour as the interface gives it (-1s without a world).
+  static std::array<int, 3> atmosphere() {
+    std::array<int, 3> c{-1, -1, -1};
+    Kavrel_engine_get_atmospheric_effect(&c[0], &c[1], &c[2]);
+    return c;
   }
   bool load(const std::string& file, int flags = EDITOR_MODE) {
     return Kavrel_engine_load_world(file.c_str(), "", "bitmaps", flags) == 0;

@@ -40,11 +40,15 @@ class FrameTest : public ::testing::Test {
     std::filesystem::remove_all(dir_, ec);
   }
 
+  // A whole file as it is ("" when it cannot be read), and a file written with these bytes.
   static std::string read(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
+  }
+  static void write(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
   }
   std::string log_text() const {
     if (FILE* f = engine_log_file()) std::fflush(f);

@@ -1,0 +1,50 @@
+# Runs one example and checks what it did:
+#   cmake [-DEXPECT_EXIT=N] [-DPICTURES=a.bmp,b.bmp] [-DFILES=w.wld] -P run_and_check.cmake -- PROGRAM ARGS...
+# The exit status must be EXPECT_EXIT (default 0); every picture must be a BMP file (it
+# starts with "BM") larger than its headers; every other file must exist and not be empty.
+# Files are removed before the run, so nothing left from an earlier run counts.
+if(NOT DEFINED EXPECT_EXIT)
+  set(EXPECT_EXIT 0)
+endif()
+string(REPLACE "," ";" PICTURES "${PICTURES}")
+string(REPLACE "," ";" FILES "${FILES}")
+
+set(command)
+set(after_dashes FALSE)
+math(EXPR last "${CMAKE_ARGC} - 1")
+foreach(i RANGE ${last})
+  if(after_dashes)
+    list(APPEND command "${CMAKE_ARGV${i}}")
+  elseif(CMAKE_ARGV${i} STREQUAL "--")
+    set(after_dashes TRUE)
+  endif()
+endforeach()
+if(NOT command)
+  message(FATAL_ERROR "no program to run: give it after --")
+endif()
+
+foreach(f ${PICTURES} ${FILES})
+  file(REMOVE "${f}")
+endforeach()
+execute_process(COMMAND ${command} RESULT_VARIABLE status)
+if(NOT status STREQUAL "${EXPECT_EXIT}")
+  message(FATAL_ERROR "${command}: exit status ${status}, expected ${EXPECT_EXIT}")
+endif()
+
+foreach(f ${PICTURES} ${FILES})
+  if(NOT EXISTS "${f}")
+    message(FATAL_ERROR "${f} was not written")
+  endif()
+  file(SIZE "${f}" size)
+  if(size EQUAL 0)
+    message(FATAL_ERROR "${f} is empty")
+  endif()
+endforeach()
+foreach(f ${PICTURES})
+  file(READ "${f}" signature LIMIT 2 HEX)
+  file(SIZE "${f}" size)
+  # 14 bytes of file header and 40 of picture header come before the pixels.
+  if(NOT signature STREQUAL "424d" OR size LESS_EQUAL 54)
+    message(FATAL_ERROR "${f} is not a BMP picture with pixels (starts ${signature}, ${size} bytes)")
+  endif()
+endforeach()
