@@ -7,7 +7,7 @@
 #include "kplatform/environment.h"
 #include "kplatform/files.h"
 #include "kplatform/paths.h"
-#include "scratch.h"
+#include "support/scratch.h"
 
 namespace {
 
