@@ -15,7 +15,7 @@ KAVREL_HANDLE hand_out(Polygon* piece) {
   piece->module = nullptr;
   piece->dynamic_object = nullptr;
   world_keep_loose_polygon(piece);
-  return reinterpret_cast<KAVREL_HANDLE>(piece);
+  return handle_of(piece);
 }
 
 }  // namespace
@@ -44,7 +44,8 @@ KAVREL_API int Kavrel_polygon_split(KAVREL_HANDLE polygon, const double plane[4]
   const char* fn = "Kavrel_polygon_split";
   if (front_piece) *front_piece = nullptr;
   if (back_piece) *back_piece = nullptr;
-  if (!Kavrel_polygon_is_polygon(polygon, fn)) return -1;
+  Polygon* p = handle_as<Polygon>(polygon, fn);
+  if (!p) return -1;
   if (!plane) {
     engine_report_errorf("%s: got a NULL pointer\n", fn);
     return -1;
@@ -59,7 +60,7 @@ KAVREL_API int Kavrel_polygon_split(KAVREL_HANDLE polygon, const double plane[4]
   for (double& v : unit) v /= length;
   Polygon* front = nullptr;
   Polygon* back = nullptr;
-  if (split_polygon(reinterpret_cast<Polygon*>(polygon), unit, SPLIT_POLYGON_EPSILON, &front, &back) != 0) return -1;
+  if (split_polygon(p, unit, SPLIT_POLYGON_EPSILON, &front, &back) != 0) return -1;
   bool cut = front->point_count >= 3 && back->point_count >= 3;
   if (cut && front_piece)
     *front_piece = hand_out(front);

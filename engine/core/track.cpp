@@ -62,13 +62,6 @@ Track* track_find_by_name(const char* name) {
   return nullptr;
 }
 
-namespace {
-
-Track* as_track(KAVREL_HANDLE h) { return reinterpret_cast<Track*>(h); }
-KAVREL_HANDLE as_handle(void* record) { return static_cast<KAVREL_HANDLE>(record); }
-
-}  // namespace
-
 extern "C" {
 
 KAVREL_API KAVREL_HANDLE Kavrel_track_create(const char* name, int cyclic, const double* points, int count) {
@@ -76,54 +69,60 @@ KAVREL_API KAVREL_HANDLE Kavrel_track_create(const char* name, int cyclic, const
     engine_report_error("Kavrel_track_create: bad arguments\n");
     return nullptr;
   }
-  return as_handle(init_jtrack(name, cyclic, points, count));
+  return handle_of(init_jtrack(name, cyclic, points, count));
 }
 
-KAVREL_API KAVREL_HANDLE Kavrel_track_get_using_name(const char* name) { return as_handle(track_find_by_name(name)); }
+KAVREL_API KAVREL_HANDLE Kavrel_track_get_using_name(const char* name) { return handle_of(track_find_by_name(name)); }
 
-KAVREL_API KAVREL_HANDLE Kavrel_track_get_first_track(void) { return as_handle(g_world.tracks); }
+KAVREL_API KAVREL_HANDLE Kavrel_track_get_first_track(void) { return handle_of(g_world.tracks); }
 
 KAVREL_API KAVREL_HANDLE Kavrel_track_get_next(KAVREL_HANDLE track) {
-  if (!Kavrel_track_is_track(track, "Kavrel_track_get_next")) return nullptr;
-  return as_handle(as_track(track)->next);
+  Track* t = handle_as<Track>(track, __func__);
+  if (!t) return nullptr;
+  return handle_of(t->next);
 }
 
 KAVREL_API const char* Kavrel_track_get_name(KAVREL_HANDLE track) {
-  if (!Kavrel_track_is_track(track, "Kavrel_track_get_name")) return nullptr;
-  return as_track(track)->name;
+  Track* t = handle_as<Track>(track, __func__);
+  if (!t) return nullptr;
+  return t->name;
 }
 
 KAVREL_API int Kavrel_track_set_name(KAVREL_HANDLE track, const char* name) {
-  if (!Kavrel_track_is_track(track, "Kavrel_track_set_name")) return -1;
+  Track* t = handle_as<Track>(track, __func__);
+  if (!t) return -1;
   if (!name || !*name) {
     engine_report_error("Kavrel_track_set_name: can set an empty name\n");
     return -1;
   }
   char* copy = mem_strdup(name);
   if (!copy) return -1;
-  mem_free(as_track(track)->name);
-  as_track(track)->name = copy;
+  mem_free(t->name);
+  t->name = copy;
   return 0;
 }
 
 KAVREL_API int Kavrel_track_is_cyclic(KAVREL_HANDLE track) {
-  if (!Kavrel_track_is_track(track, "Kavrel_track_is_cyclic")) return -1;
-  return as_track(track)->cyclic;
+  Track* t = handle_as<Track>(track, __func__);
+  if (!t) return -1;
+  return t->cyclic;
 }
 
 KAVREL_API int Kavrel_track_get_number_of_points(KAVREL_HANDLE track) {
-  if (!Kavrel_track_is_track(track, "Kavrel_track_get_number_of_points")) return -1;
-  return as_track(track)->point_count;
+  Track* t = handle_as<Track>(track, __func__);
+  if (!t) return -1;
+  return t->point_count;
 }
 
 KAVREL_API double* Kavrel_track_get_points(KAVREL_HANDLE track) {
-  if (!Kavrel_track_is_track(track, "Kavrel_track_get_points")) return nullptr;
-  return as_track(track)->points;
+  Track* t = handle_as<Track>(track, __func__);
+  if (!t) return nullptr;
+  return t->points;
 }
 
 KAVREL_API int Kavrel_track_get_point(KAVREL_HANDLE track, int index, double* point) {
-  if (!Kavrel_track_is_track(track, "Kavrel_track_get_point")) return -1;
-  const Track* t = as_track(track);
+  const Track* t = handle_as<const Track>(track, __func__);
+  if (!t) return -1;
   if (index < 0 || index >= t->point_count || !point) {
     engine_message_box(nullptr, "Kavrel_track_get_point: point index is out of range\n");
     return -1;
@@ -133,8 +132,8 @@ KAVREL_API int Kavrel_track_get_point(KAVREL_HANDLE track, int index, double* po
 }
 
 KAVREL_API double Kavrel_track_get_point_element(KAVREL_HANDLE track, int index, int element) {
-  if (!Kavrel_track_is_track(track, "Kavrel_track_get_point_element")) return 0;
-  const Track* t = as_track(track);
+  const Track* t = handle_as<const Track>(track, __func__);
+  if (!t) return 0;
   if (index < 0 || index >= t->point_count || element < 0 || element > 2) {
     engine_message_box(nullptr, "Kavrel_track_get_point: bad arguments\n");
     return 0;
@@ -143,8 +142,9 @@ KAVREL_API double Kavrel_track_get_point_element(KAVREL_HANDLE track, int index,
 }
 
 KAVREL_API int Kavrel_track_set_points_buffer(KAVREL_HANDLE track, const double* points, int count) {
-  if (!Kavrel_track_is_track(track, "Kavrel_track_set_points_buffer")) return -1;
-  if (track_set_points(as_track(track), points, count) != 0) {
+  Track* t = handle_as<Track>(track, __func__);
+  if (!t) return -1;
+  if (track_set_points(t, points, count) != 0) {
     engine_report_error("Kavrel_track_set_points_buffer: bad arguments\n");
     return -1;
   }
@@ -152,8 +152,8 @@ KAVREL_API int Kavrel_track_set_points_buffer(KAVREL_HANDLE track, const double*
 }
 
 KAVREL_API int Kavrel_track_set_number_of_points(KAVREL_HANDLE track, int count) {
-  if (!Kavrel_track_is_track(track, "Kavrel_track_set_number_of_points")) return -1;
-  Track* t = as_track(track);
+  Track* t = handle_as<Track>(track, __func__);
+  if (!t) return -1;
   // The array is never read past what it holds.
   if (count < 0 || count > t->point_capacity) {
     engine_report_errorf("Kavrel_track_set_number_of_points: the track holds only %d points\n", t->point_capacity);
@@ -164,8 +164,8 @@ KAVREL_API int Kavrel_track_set_number_of_points(KAVREL_HANDLE track, int count)
 }
 
 KAVREL_API int Kavrel_track_find_closest_point_on_track(KAVREL_HANDLE track, const double* point) {
-  if (!Kavrel_track_is_track(track, "Kavrel_track_find_closest_point_on_track") || !point) return -1;
-  const Track* t = as_track(track);
+  const Track* t = handle_as<const Track>(track, __func__);
+  if (!t || !point) return -1;
   int best = -1;
   double best_square = 0;
   for (int i = 0; i < t->point_count; i++) {
@@ -181,27 +181,30 @@ KAVREL_API int Kavrel_track_find_closest_point_on_track(KAVREL_HANDLE track, con
 }
 
 KAVREL_API int Kavrel_track_set_save_flag(KAVREL_HANDLE track, int yes_no) {
-  if (!Kavrel_track_is_track(track, "Kavrel_track_set_save_flag")) return -1;
+  Track* t = handle_as<Track>(track, __func__);
+  if (!t) return -1;
   if (yes_no != YES && yes_no != NO) {
     engine_message_box(nullptr, "Kavrel_track_set_save_flag: bad arguments\n");
     return -1;
   }
-  as_track(track)->save_flag = yes_no;
+  t->save_flag = yes_no;
   return 0;
 }
 
 KAVREL_API int Kavrel_track_get_save_flag(KAVREL_HANDLE track) {
-  if (!Kavrel_track_is_track(track, "Kavrel_track_get_save_flag")) return -1;
-  return as_track(track)->save_flag;
+  Track* t = handle_as<Track>(track, __func__);
+  if (!t) return -1;
+  return t->save_flag;
 }
 
 KAVREL_API int Kavrel_track_delete(KAVREL_HANDLE track) {
-  if (!Kavrel_track_is_track(track, "Kavrel_track_delete")) return -1;
-  if (!track_extract(as_track(track))) {
+  Track* t = handle_as<Track>(track, __func__);
+  if (!t) return -1;
+  if (!track_extract(t)) {
     engine_report_error("Kavrel_track_delete: failed to extract track\n");
     return -1;
   }
-  free_track(as_track(track));
+  free_track(t);
   return 0;
 }
 

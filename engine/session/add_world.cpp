@@ -12,6 +12,7 @@
 
 #include "core/group.h"
 #include "core/guards.h"
+#include "core/handles.h"
 #include "core/log_window.h"
 #include "core/math.h"
 #include "core/memory.h"
@@ -174,7 +175,7 @@ KAVREL_HANDLE add_world(const char* fn, const char* file, const char* world_dir,
   group_set_model_name(holder, model.c_str());
   lights_to_holder(holder);
   bitmap_table_refresh_palettes(g_world.bitmaps);
-  return reinterpret_cast<KAVREL_HANDLE>(holder);
+  return handle_of(holder);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/handles.h"
 #include "core/report.h"
 #include "kavrel_api.h"
 #include "kplatform/bmp.h"
@@ -46,12 +47,13 @@ void bitmap_to_image(const JbmInfo& info, kp::Image* image) {
 }
 
 extern "C" KAVREL_API int Kavrel_bitmap_save(KAVREL_HANDLE bitmap, const char* file_name) {
-  if (!Kavrel_bitmap_is_bitmap(bitmap, "Kavrel_bitmap_save")) return -1;
+  const BitmapTexture* b = handle_as<const BitmapTexture>(bitmap, __func__);
+  if (!b) return -1;
   if (!file_name || !file_name[0]) {
     engine_report_error("Kavrel_bitmap_save: got a NULL file name\n");
     return -1;
   }
-  const JbmInfo& info = reinterpret_cast<BitmapTexture*>(bitmap)->info;
+  const JbmInfo& info = b->info;
   const std::string name = file_name;
   const std::string ext = kp::path_extension(name);
   bool ok;

@@ -15,12 +15,6 @@
 
 namespace {
 
-Camera* as_camera(KAVREL_HANDLE h, const char* fn) {
-  return Kavrel_camera_is_camera(h, fn) ? reinterpret_cast<Camera*>(h) : nullptr;
-}
-
-KAVREL_HANDLE handle_of(Camera* c) { return reinterpret_cast<KAVREL_HANDLE>(c); }
-
 // Checks values before anything of the camera changes.
 bool values_valid(const KAVREL_CAMERA_VALUES* v) {
   return v->width >= 0 && v->height >= 0 && v->field_of_view > 0.0 && v->field_of_view < 180.0 &&
@@ -115,7 +109,7 @@ KAVREL_API KAVREL_HANDLE Kavrel_camera_get_using_name(const char* name) {
 KAVREL_API KAVREL_HANDLE Kavrel_camera_get_first_camera(void) { return handle_of(camera_list_first()); }
 
 KAVREL_API KAVREL_HANDLE Kavrel_camera_get_next_camera(KAVREL_HANDLE camera) {
-  Camera* c = as_camera(camera, "Kavrel_camera_get_next_camera");
+  Camera* c = handle_as<Camera>(camera, __func__);
   return c ? handle_of(c->next) : nullptr;
 }
 
@@ -125,17 +119,17 @@ KAVREL_API KAVREL_HANDLE Kavrel_camera_get_current(void) {
 }
 
 KAVREL_API int Kavrel_camera_get_width(KAVREL_HANDLE camera) {
-  Camera* c = as_camera(camera, "Kavrel_camera_get_width");
+  Camera* c = handle_as<Camera>(camera, __func__);
   return c ? c->width : -1;
 }
 
 KAVREL_API int Kavrel_camera_get_height(KAVREL_HANDLE camera) {
-  Camera* c = as_camera(camera, "Kavrel_camera_get_height");
+  Camera* c = handle_as<Camera>(camera, __func__);
   return c ? c->height : -1;
 }
 
 KAVREL_API int Kavrel_camera_set_name(KAVREL_HANDLE camera, const char* name) {
-  Camera* c = as_camera(camera, "Kavrel_camera_set_name");
+  Camera* c = handle_as<Camera>(camera, __func__);
   if (!c) return -1;
   if (!name || !*name) {
     engine_report_error("Kavrel_camera_set_name: can set an empty name\n");
@@ -149,12 +143,12 @@ KAVREL_API int Kavrel_camera_set_name(KAVREL_HANDLE camera, const char* name) {
 }
 
 KAVREL_API const char* Kavrel_camera_get_name(KAVREL_HANDLE camera) {
-  Camera* c = as_camera(camera, "Kavrel_camera_get_name");
+  Camera* c = handle_as<Camera>(camera, __func__);
   return c ? c->name : nullptr;
 }
 
 KAVREL_API int Kavrel_camera_delete(KAVREL_HANDLE camera) {
-  Camera* c = as_camera(camera, "Kavrel_camera_delete");
+  Camera* c = handle_as<Camera>(camera, __func__);
   if (!c) return -1;
   if (!camera_list_remove(c)) {
     engine_report_error("Kavrel_camera_delete: failed to extract camera\n");
@@ -167,7 +161,7 @@ KAVREL_API int Kavrel_camera_delete(KAVREL_HANDLE camera) {
 KAVREL_API void Kavrel_camera_delete_all(void) { camera_free_all(); }
 
 KAVREL_API int Kavrel_camera_set_save_flag(KAVREL_HANDLE camera, int yes_no) {
-  Camera* c = as_camera(camera, "Kavrel_camera_set_save_flag");
+  Camera* c = handle_as<Camera>(camera, __func__);
   if (!c) return -1;
   if (yes_no != YES && yes_no != NO) {
     engine_report_error("Kavrel_camera_set_save_flag: bad arguments\n");
@@ -178,12 +172,12 @@ KAVREL_API int Kavrel_camera_set_save_flag(KAVREL_HANDLE camera, int yes_no) {
 }
 
 KAVREL_API int Kavrel_camera_get_save_flag(KAVREL_HANDLE camera) {
-  Camera* c = as_camera(camera, "Kavrel_camera_get_save_flag");
+  Camera* c = handle_as<Camera>(camera, __func__);
   return c ? c->save_flag : -1;
 }
 
 KAVREL_API int Kavrel_camera_save(KAVREL_HANDLE camera, KAVREL_CAMERA_VALUES* values) {
-  Camera* c = as_camera(camera, "Kavrel_camera_save");
+  Camera* c = handle_as<Camera>(camera, __func__);
   if (!c) return -1;
   if (!values) {
     engine_report_error("Kavrel_camera_save: got a NULL pointer\n");
@@ -207,7 +201,7 @@ KAVREL_API int Kavrel_camera_save(KAVREL_HANDLE camera, KAVREL_CAMERA_VALUES* va
 }
 
 KAVREL_API int Kavrel_camera_set_values(KAVREL_HANDLE camera, const KAVREL_CAMERA_VALUES* values) {
-  Camera* c = as_camera(camera, "Kavrel_camera_set_values");
+  Camera* c = handle_as<Camera>(camera, __func__);
   if (!c) return -1;
   if (!values) {
     engine_report_error("Kavrel_camera_set_values: got a NULL pointer\n");
@@ -217,7 +211,7 @@ KAVREL_API int Kavrel_camera_set_values(KAVREL_HANDLE camera, const KAVREL_CAMER
 }
 
 KAVREL_API int Kavrel_camera_recreate(KAVREL_HANDLE camera, const KAVREL_CAMERA_VALUES* values) {
-  Camera* c = as_camera(camera, "Kavrel_camera_recreate");
+  Camera* c = handle_as<Camera>(camera, __func__);
   if (!c) return -1;
   if (!values) {
     engine_report_error("Kavrel_camera_recreate: got a NULL pointer\n");
@@ -233,7 +227,7 @@ KAVREL_API int Kavrel_camera_recreate(KAVREL_HANDLE camera, const KAVREL_CAMERA_
 
 KAVREL_API int Kavrel_camera_convert_point_to_world_space(KAVREL_HANDLE camera, const double point[3],
                                                           double out[3]) {
-  Camera* c = as_camera(camera, "Kavrel_camera_convert_point_to_world_space");
+  Camera* c = handle_as<Camera>(camera, __func__);
   if (!c) return -1;
   if (!point || !out) {
     engine_report_error("Kavrel_camera_convert_point_to_world_space: got a NULL pointer\n");
@@ -247,7 +241,7 @@ KAVREL_API int Kavrel_camera_convert_point_to_world_space(KAVREL_HANDLE camera, 
 
 KAVREL_API int Kavrel_camera_convert_point_to_camera_space(KAVREL_HANDLE camera, const double point[3],
                                                            double out[3]) {
-  Camera* c = as_camera(camera, "Kavrel_camera_convert_point_to_camera_space");
+  Camera* c = handle_as<Camera>(camera, __func__);
   if (!c) return -1;
   if (!point || !out) {
     engine_report_error("Kavrel_camera_convert_point_to_camera_space: got a NULL pointer\n");

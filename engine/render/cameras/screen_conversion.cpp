@@ -8,6 +8,7 @@
 
 #include "core/engine_state.h"
 #include "core/guards.h"
+#include "core/handles.h"
 #include "core/math.h"
 #include "core/membership.h"
 #include "core/polygon_lists.h"
@@ -265,8 +266,8 @@ KAVREL_API int Kavrel_engine_2D_point_to_3D(int x, int y, double point[3], KAVRE
   DynamicObject* hit_object = nullptr;
   double hit[3] = {0, 0, 0};
   int result = screen_point_to_3d(c, x, y, hit, &hit_polygon, &hit_object);
-  if (object) *object = reinterpret_cast<KAVREL_HANDLE>(hit_object);
-  if (polygon) *polygon = reinterpret_cast<KAVREL_HANDLE>(hit_polygon);
+  if (object) *object = handle_of(hit_object);
+  if (polygon) *polygon = handle_of(hit_polygon);
   if (result == 0 && point) vector_copy(hit, point);
   return result;
 }
@@ -327,7 +328,7 @@ KAVREL_API KAVREL_HANDLE Kavrel_engine_get_polygon_at_point_2D(int x, int y) {
   if (!c) return nullptr;
   int window_width, window_height;
   screen_get_window_size(c, &window_width, &window_height);
-  return reinterpret_cast<KAVREL_HANDLE>(screen_pick_polygon(c, x, y, window_width, window_height, nullptr));
+  return handle_of(screen_pick_polygon(c, x, y, window_width, window_height, nullptr));
 }
 
 KAVREL_API KAVREL_HANDLE Kavrel_engine_get_object_at_point_2D(int x, int y) {
@@ -338,7 +339,7 @@ KAVREL_API KAVREL_HANDLE Kavrel_engine_get_object_at_point_2D(int x, int y) {
   int window_width, window_height;
   screen_get_window_size(c, &window_width, &window_height);
   Polygon* p = screen_pick_polygon(c, x, y, window_width, window_height, nullptr);
-  return p ? reinterpret_cast<KAVREL_HANDLE>(p->dynamic_object) : nullptr;
+  return p ? handle_of(p->dynamic_object) : nullptr;
 }
 
 }  // extern "C"

@@ -137,8 +137,9 @@ KAVREL_API int Kavrel_engine_decrease_far_objects_color_accuracy(void) {
 }
 
 KAVREL_API int Kavrel_engine_set_group_to_render(KAVREL_HANDLE group) {
-  if (group && !handle_check(group, ENTITY_TYPE_GROUP, "Kavrel_engine_set_group_to_render")) return -1;
-  g_pipeline.group_to_render = reinterpret_cast<Group*>(group);
+  Group* g;
+  if (!handle_check_as(group, __func__, &g)) return -1;
+  g_pipeline.group_to_render = g;
   return 0;
 }
 
@@ -222,13 +223,14 @@ KAVREL_API KAVREL_HANDLE Kavrel_background_create(const char* name, const char* 
     return nullptr;
   }
   background_append(b);
-  return reinterpret_cast<KAVREL_HANDLE>(b);
+  return handle_of(b);
 }
 
 KAVREL_API int Kavrel_background_use(KAVREL_HANDLE background) {
   if (!require_world_loaded("Kavrel_background_use")) return -1;
-  if (background && !handle_check(background, ENTITY_TYPE_BACKGROUND, "Kavrel_background_use")) return -1;
-  background_use(reinterpret_cast<Background*>(background));
+  Background* b = nullptr;
+  if (background && !(b = handle_as<Background>(background, __func__))) return -1;
+  background_use(b);
   return 0;
 }
 
