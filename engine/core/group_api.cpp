@@ -1,5 +1,6 @@
-// The group exports that create, name, find and link groups, walk the groups list, and
-// read or set whether a group stands for a dynamic object or loads disabled.
+// The group exports that check group handles, create, name, find and link groups, walk the
+// groups list, and read or set whether a group stands for a dynamic object or loads
+// disabled.
 #include <strings.h>
 
 #include <cctype>
@@ -19,6 +20,11 @@ void box(const char* text) { engine_message_box(nullptr, text); }
 }  // namespace
 
 extern "C" {
+
+// The handle check of the family (core/handles.h).
+KAVREL_API int Kavrel_group_is_group(KAVREL_HANDLE group, const char* caller_name) {
+  return handle_check(group, ENTITY_TYPE_GROUP, caller_name);
+}
 
 KAVREL_API KAVREL_HANDLE Kavrel_group_create(const char* name) {
   if (!name) {

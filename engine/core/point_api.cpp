@@ -1,11 +1,16 @@
-// The point exports: walking a polygon's vertices and reading or setting a vertex's
-// position, bitmap coordinates, colour and brightness.
+// The point exports: the handle check, walking a polygon's vertices and reading or setting
+// a vertex's position, bitmap coordinates, colour and brightness.
 #include "core/handles.h"
 #include "core/point_brightness.h"
 #include "core/world_state.h"
 #include "kavrel_api.h"
 
 extern "C" {
+
+// The handle check of the family (core/handles.h).
+KAVREL_API int Kavrel_point_is_point(KAVREL_HANDLE point, const char* caller_name) {
+  return handle_check(point, ENTITY_TYPE_POINT, caller_name);
+}
 
 KAVREL_API KAVREL_HANDLE Kavrel_point_get_next_point(KAVREL_HANDLE point) {
   Point* pt = handle_as<Point>(point, __func__);

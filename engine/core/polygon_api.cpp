@@ -1,12 +1,13 @@
-// The polygon exports of identity and lists: creating and deleting polygons, adding one
-// to the editor world, iteration, lookups by id and name, names, groups and vertices.
+// The Kavrel_polygon_ exports of identity and lists: the handle check, creating and
+// deleting polygons, iteration, lookups by id and name, names, groups and membership, and
+// vertices.
 #include <strings.h>
 
 #include "core/bounding_boxes.h"
 #include "core/engine_state.h"
-#include "core/guards.h"
 #include "core/handles.h"
 #include "core/math.h"
+#include "core/membership.h"
 #include "core/memory.h"
 #include "core/point_brightness.h"
 #include "core/polygon.h"
@@ -15,12 +16,6 @@
 #include "kavrel_api.h"
 
 namespace {
-
-// After a polygon joined or left a tree: the viewer's list and the boxes follow.
-void world_polygons_changed() {
-  if (!g_engine.editor_mode) world_rebuild_all_polygons();
-  world_compute_bounding_boxes();
-}
 
 int add_point(const char* fn, KAVREL_HANDLE polygon, const double* xyz, const double* bitmap_xy, double brightness,
               bool at_head) {
@@ -42,37 +37,16 @@ int add_point(const char* fn, KAVREL_HANDLE polygon, const double* xyz, const do
 
 extern "C" {
 
+// The handle check of the family (core/handles.h).
+KAVREL_API int Kavrel_polygon_is_polygon(KAVREL_HANDLE polygon, const char* caller_name) {
+  return handle_check(polygon, ENTITY_TYPE_POLYGON, caller_name);
+}
+
 KAVREL_API KAVREL_HANDLE Kavrel_polygon_create(void) {
   if (!g_engine.world_loaded && Kavrel_engine_load_world(nullptr, "", "", EDITOR_MODE) != 0) return nullptr;
   Polygon* p = init_poly();
   if (p) world_keep_loose_polygon(p);
   return handle_of(p);
-}
-
-KAVREL_API int Kavrel_engine_add_polygon(KAVREL_HANDLE polygon) {
-  const char* fn = "Kavrel_engine_add_polygon";
-  if (!require_world_loaded(fn) || !require_editor_mode(fn)) return -1;
-  Polygon* p = handle_as<Polygon>(polygon, fn);
-  if (!p) return -1;
-  if (p->module || p->patch_type != 0) {
-    engine_report_error("Kavrel_engine_add_polygon: the polygon is already part of the world\n");
-    return -1;
-  }
-  // A polygon without a plane could be neither drawn nor collided with; it stays the
-  // caller's to mend.
-  if (p->point_count < 3 || polygon_calculate_plane(p) != 0) {
-    engine_report_error("Kavrel_engine_add_polygon: the polygon has no plane (fewer than 3 points or all in a line)\n");
-    return -1;
-  }
-  Module* main = g_world.main_module;
-  if (!main || !main->root || !world_unlink_polygon(p)) {
-    engine_report_error("Kavrel_engine_add_polygon: internal error, no main module\n");
-    return -1;
-  }
-  polygon_compute_box(p);
-  module_append_polygon(main, p);
-  world_polygons_changed();
-  return 0;
 }
 
 KAVREL_API int Kavrel_polygon_delete(KAVREL_HANDLE polygon) {
@@ -155,6 +129,14 @@ KAVREL_API int Kavrel_polygon_set_group(KAVREL_HANDLE polygon, KAVREL_HANDLE gro
   p->group = g;
   if (p->module) world_compute_bounding_boxes();
   return 0;
+}
+
+KAVREL_API int Kavrel_polygon_is_in_group(KAVREL_HANDLE polygon, KAVREL_HANDLE group) {
+  const Polygon* p = handle_as<const Polygon>(polygon, __func__);
+  if (!p) return -1;
+  const Group* g;
+  if (!handle_check_as(group, __func__, &g)) return -1;
+  return polygon_in_group(p, g) ? 1 : 0;
 }
 
 KAVREL_API int Kavrel_polygon_set_release_save_flag(KAVREL_HANDLE polygon, int yes_no) {

@@ -1,6 +1,6 @@
-// The priorities used while rendering: stored as the application gives them (the operating
-// system's thread priority and priority class values) and applied as a nice value of the
-// rendering thread, only where the process may also return to its old priority.
+// The priorities used while rendering (the operating system's thread priority and priority
+// class values, as Kavrel_engine_set_thread_priority keeps them), applied as a nice value of
+// the rendering thread, only where the process may also return to its old priority.
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -8,7 +8,6 @@
 #include <cerrno>
 
 #include "core/engine_state.h"
-#include "kavrel_api.h"
 
 namespace {
 
@@ -69,10 +68,4 @@ void engine_leave_render_priority() {
   if (!g_applied) return;
   setpriority(PRIO_PROCESS, static_cast<id_t>(this_thread()), g_saved_nice);
   g_applied = false;
-}
-
-extern "C" KAVREL_API int Kavrel_engine_set_thread_priority(int thread_priority, int priority_class) {
-  g_engine.thread_priority = thread_priority;
-  g_engine.priority_class = priority_class;
-  return priority_class;
 }

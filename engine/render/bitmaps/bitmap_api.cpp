@@ -1,5 +1,5 @@
-// The bitmap family of the engine interface: loading, finding and unloading bitmaps, their
-// sizes, pixels and palettes, resampled copies, and the engine's bulk unloads.
+// The bitmap family of the engine interface: the handle check, loading, finding and
+// unloading bitmaps, their sizes, pixels and palettes, and resampled copies.
 #include <cstring>
 
 #include "core/engine_state.h"
@@ -10,7 +10,6 @@
 #include "kavrel_api.h"
 #include "kplatform/paths.h"
 #include "render/bitmaps/bitmap.h"
-#include "render/bitmaps/bitmap_world.h"
 #include "render/bitmaps/jbm_resize.h"
 #include "render/bitmaps/pixel_format.h"
 
@@ -28,6 +27,11 @@ void normal_colour(const JbmInfo& info, int index, int* r, int* g, int* b) {
 }  // namespace
 
 extern "C" {
+
+// The handle check of the family (core/handles.h).
+KAVREL_API int Kavrel_bitmap_is_bitmap(KAVREL_HANDLE bitmap, const char* caller_name) {
+  return handle_check(bitmap, ENTITY_TYPE_BITMAP, caller_name);
+}
 
 KAVREL_API KAVREL_HANDLE Kavrel_bitmap_load(const char* file_name, int transparent_index) {
   if (!file_name) {
@@ -202,15 +206,6 @@ KAVREL_API int Kavrel_bitmap_get_number_of_polygons_using_bitmap(KAVREL_HANDLE b
   int count = 0;
   for (Polygon* p = world_first_polygon(); p; p = world_next_polygon(p))
     if (p->bitmap == b || p->second_bitmap == b) count++;
-  return count;
-}
-
-KAVREL_API int Kavrel_engine_unload_unused_bitmaps(void) { return bitmap_unload_unused(); }
-
-KAVREL_API int Kavrel_engine_unload_all_bitmaps(void) {
-  int count = 0;
-  for (const BitmapTexture* b = g_world.bitmaps; b; b = b->next) count++;
-  bitmap_table_free(&g_world.bitmaps);
   return count;
 }
 

@@ -1,13 +1,12 @@
-// Kavrel_bitmap_save: a bitmap written as BMP, JPEG or JBM, chosen by the file's extension.
+// Writing a bitmap out as BMP, JPEG or JBM, chosen by the file's extension (for
+// Kavrel_bitmap_save, whose name its reports carry).
 #include "render/bitmaps/bitmap_save.h"
 
 #include <strings.h>
 
 #include <string>
 
-#include "core/handles.h"
 #include "core/report.h"
-#include "kavrel_api.h"
 #include "kplatform/bmp.h"
 #include "kplatform/files.h"
 #include "kplatform/paths.h"
@@ -46,14 +45,7 @@ void bitmap_to_image(const JbmInfo& info, kp::Image* image) {
     image->palette[i] = kp::PaletteEntry{picture.colours[i].r, picture.colours[i].g, picture.colours[i].b};
 }
 
-extern "C" KAVREL_API int Kavrel_bitmap_save(KAVREL_HANDLE bitmap, const char* file_name) {
-  const BitmapTexture* b = handle_as<const BitmapTexture>(bitmap, __func__);
-  if (!b) return -1;
-  if (!file_name || !file_name[0]) {
-    engine_report_error("Kavrel_bitmap_save: got a NULL file name\n");
-    return -1;
-  }
-  const JbmInfo& info = b->info;
+int bitmap_save(const JbmInfo& info, const char* file_name) {
   const std::string name = file_name;
   const std::string ext = kp::path_extension(name);
   bool ok;

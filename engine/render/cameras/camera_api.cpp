@@ -1,5 +1,6 @@
-// Kavrel_camera_ exports for the camera as a named entity: creation, the cameras list, the
-// current camera, names, deletion, save flag, whole-camera values and space conversions.
+// Kavrel_camera_ exports for the camera as a named entity: the handle check, creation, the
+// cameras list, the current camera, names, deletion, save flag, whole-camera values and
+// space conversions.
 #include <strings.h>
 
 #include <cmath>
@@ -83,6 +84,11 @@ int reset_motion(Camera* c) {
 }  // namespace
 
 extern "C" {
+
+// The handle check of the family (core/handles.h).
+KAVREL_API int Kavrel_camera_is_camera(KAVREL_HANDLE camera, const char* caller_name) {
+  return handle_check(camera, ENTITY_TYPE_CAMERA, caller_name);
+}
 
 KAVREL_API KAVREL_HANDLE Kavrel_camera_create(const char* name) {
   if (!require_world_loaded("Kavrel_camera_create")) return nullptr;

@@ -1,12 +1,12 @@
-// The BSP exports: the precision of the tree build and the cutting of a polygon by a plane.
+// Kavrel_polygon_split: cutting a polygon by a plane into two new polygons, with the
+// splitter the BSP tree build uses.
 #include <cmath>
 
-#include "core/engine_state.h"
+#include "core/bsp_split.h"
 #include "core/handles.h"
 #include "core/polygon_lists.h"
 #include "core/report.h"
 #include "kavrel_api.h"
-#include "core/bsp_split.h"
 
 namespace {
 
@@ -21,23 +21,6 @@ KAVREL_HANDLE hand_out(Polygon* piece) {
 }  // namespace
 
 extern "C" {
-
-KAVREL_API int Kavrel_engine_set_bsp_precision(double precision) {
-  // The start sets the default, so it runs first and never overwrites the caller's value.
-  engine_lazy_start();
-  // Not a number or infinite is refused too: every point would sit on every plane.
-  if (!(precision > 0) || !std::isfinite(precision)) {
-    engine_message_box(nullptr, "Kavrel_engine_set_bsp_precision: values must be bigger than 0.\n");
-    return -1;
-  }
-  g_engine.bsp_precision = precision;
-  return 0;
-}
-
-KAVREL_API double Kavrel_engine_get_bsp_precision(void) {
-  engine_lazy_start();
-  return g_engine.bsp_precision;
-}
 
 KAVREL_API int Kavrel_polygon_split(KAVREL_HANDLE polygon, const double plane[4], KAVREL_HANDLE* front_piece,
                                     KAVREL_HANDLE* back_piece) {
