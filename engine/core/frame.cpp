@@ -1,5 +1,5 @@
-// Engine frame: the engine-wide state, the lazy start of the library, the supported
-// formats table, the reset of the world state block and the load flags.
+// Engine frame: the engine-wide state, the lazy start of the library, the reset of the
+// world state block and the load flags.
 #include <cstring>
 
 #include "core/dictionary.h"
@@ -11,16 +11,6 @@
 #include "kavrel_api.h"
 
 EngineState g_engine;
-
-namespace {
-
-const char* kFormatNames[6] = {
-    "Kavrel's 3D worlds file format", "Kavrel's 3D worlds file format", "Microsoft DirectX 3D worlds file format",
-    "Raw world file format",          "MD2 Quake2 models format",       "Kavrel binary file format",
-};
-const char* kFormatExtensions[6] = {"wld", "kvw", "x", "raw", "md2", "kavrel"};
-
-}  // namespace
 
 void engine_lazy_start() {
   if (g_engine.initialised) return;
@@ -102,21 +92,3 @@ void engine_apply_load_flags(int flags) {
   s.dont_load_bitmaps = (flags & DONT_LOAD_BITMAPS) ? 1 : 0;
   s.record_render_locations = (flags & RECORD_RENDER_LOCATIONS) ? 1 : 0;
 }
-
-extern "C" {
-
-KAVREL_API const char** Kavrel_engine_get_supported_formats_names_array(int* count) {
-  engine_lazy_start();
-  if (count) *count = 6;
-  return kFormatNames;
-}
-
-KAVREL_API const char** Kavrel_engine_get_supported_formats_extensions_array(int* count) {
-  engine_lazy_start();
-  if (count) *count = 6;
-  return kFormatExtensions;
-}
-
-KAVREL_API int Kavrel_utilities_is_windows98_or_later(void) { return YES; }
-
-}  // extern "C"

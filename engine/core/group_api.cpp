@@ -1,5 +1,6 @@
-// The group exports that create, name, find and link groups, walk the groups list, and
-// read or set whether a group stands for a dynamic object or loads disabled.
+// The group exports that check group handles, create, name, find and link groups, walk the
+// groups list, and read or set whether a group stands for a dynamic object or loads
+// disabled.
 #include <strings.h>
 
 #include <cctype>
@@ -7,14 +8,12 @@
 
 #include "core/engine_state.h"
 #include "core/group.h"
+#include "core/handles.h"
 #include "core/memory.h"
 #include "core/report.h"
 #include "kavrel_api.h"
 
 namespace {
-
-Group* as_group(KAVREL_HANDLE h) { return reinterpret_cast<Group*>(h); }
-KAVREL_HANDLE as_handle(void* record) { return static_cast<KAVREL_HANDLE>(record); }
 
 void box(const char* text) { engine_message_box(nullptr, text); }
 
@@ -22,99 +21,112 @@ void box(const char* text) { engine_message_box(nullptr, text); }
 
 extern "C" {
 
+// The handle check of the family (core/handles.h).
+KAVREL_API int Kavrel_group_is_group(KAVREL_HANDLE group, const char* caller_name) {
+  return handle_check(group, ENTITY_TYPE_GROUP, caller_name);
+}
+
 KAVREL_API KAVREL_HANDLE Kavrel_group_create(const char* name) {
   if (!name) {
     box("Kavrel_group_create: got a NULL string\n");
     return nullptr;
   }
   if (!g_engine.world_loaded && Kavrel_engine_load_world(nullptr, "", "", EDITOR_MODE) != 0) return nullptr;
-  return as_handle(group_create(name));
+  return handle_of(group_create(name));
 }
 
 KAVREL_API int Kavrel_group_ungroup(KAVREL_HANDLE group) {
-  if (!Kavrel_group_is_group(group, "Kavrel_group_ungroup")) return -1;
-  if (!group) {
+  Group* g;
+  if (!handle_check_as(group, __func__, &g)) return -1;
+  if (!g) {
     box("Kavrel_group_ungroup: got a NULL handle\n");
     return -1;
   }
-  group_delete(as_group(group));
+  group_delete(g);
   return 0;
 }
 
-KAVREL_API KAVREL_HANDLE Kavrel_group_get_first_group(void) { return as_handle(g_world.groups); }
+KAVREL_API KAVREL_HANDLE Kavrel_group_get_first_group(void) { return handle_of(g_world.groups); }
 
 KAVREL_API KAVREL_HANDLE Kavrel_group_get_next(KAVREL_HANDLE group) {
-  if (!Kavrel_group_is_group(group, "Kavrel_group_get_next")) return nullptr;
-  if (!group) {
+  Group* g;
+  if (!handle_check_as(group, __func__, &g)) return nullptr;
+  if (!g) {
     box("Kavrel_group_get_next_group: got a NULL handle\n");
     return nullptr;
   }
-  return as_handle(as_group(group)->next);
+  return handle_of(g->next);
 }
 
-KAVREL_API KAVREL_HANDLE Kavrel_group_get_using_name(const char* name) { return as_handle(group_find_by_name(name)); }
+KAVREL_API KAVREL_HANDLE Kavrel_group_get_using_name(const char* name) { return handle_of(group_find_by_name(name)); }
 
 KAVREL_API const char* Kavrel_group_get_name(KAVREL_HANDLE group) {
-  if (!Kavrel_group_is_group(group, "Kavrel_group_get_name")) return nullptr;
-  return group ? as_group(group)->name : nullptr;
+  const Group* g = handle_as<const Group>(group, __func__);
+  return g ? g->name : nullptr;  // the NULL group, the whole world, has no name
 }
 
 KAVREL_API int Kavrel_group_set_name(KAVREL_HANDLE group, const char* name) {
-  if (!Kavrel_group_is_group(group, "Kavrel_group_set_name")) return -1;
-  if (!group || !name || !*name) {
+  Group* g;
+  if (!handle_check_as(group, __func__, &g)) return -1;
+  if (!g || !name || !*name) {
     box("Kavrel_group_set_name: got a NULL handle or null name\n");
     return -1;
   }
-  return group_rename(as_group(group), name);
+  return group_rename(g, name);
 }
 
 KAVREL_API KAVREL_HANDLE Kavrel_group_get_father_group(KAVREL_HANDLE group) {
-  if (!Kavrel_group_is_group(group, "Kavrel_group_get_father_group")) return nullptr;
-  if (!group) {
+  Group* g;
+  if (!handle_check_as(group, __func__, &g)) return nullptr;
+  if (!g) {
     box("Kavrel_group_get_father_group: got a NULL handle\n");
     return nullptr;
   }
-  return as_handle(as_group(group)->father);
+  return handle_of(g->father);
 }
 
 KAVREL_API int Kavrel_group_set_father_group(KAVREL_HANDLE group, KAVREL_HANDLE father) {
-  if (!Kavrel_group_is_group(group, "Kavrel_group_set_father_group")) return -1;
-  if (!Kavrel_group_is_group(father, "Kavrel_group_set_father_group")) return -1;
-  if (!group) {
+  Group *g, *f;
+  if (!handle_check_as(group, __func__, &g)) return -1;
+  if (!handle_check_as(father, __func__, &f)) return -1;
+  if (!g) {
     box("Kavrel_group_set_father_group: got a NULL handle\n");
     return -1;
   }
-  return group_set_father(as_group(group), as_group(father));
+  return group_set_father(g, f);
 }
 
 KAVREL_API int Kavrel_group_is_static(KAVREL_HANDLE group) {
-  if (!Kavrel_group_is_group(group, "Kavrel_group_is_static") || !group) return 1;
-  return as_group(group)->is_dynamic ? 0 : 1;
+  const Group* g = handle_as<const Group>(group, __func__);
+  if (!g) return 1;
+  return g->is_dynamic ? 0 : 1;
 }
 
 KAVREL_API int Kavrel_group_set_static(KAVREL_HANDLE group) {
-  if (!Kavrel_group_is_group(group, "Kavrel_group_set_static") || !group) return -1;
-  as_group(group)->is_dynamic = 0;
+  Group* g = handle_as<Group>(group, __func__);
+  if (!g) return -1;
+  g->is_dynamic = 0;
   return 0;
 }
 
 KAVREL_API int Kavrel_group_set_dynamic(KAVREL_HANDLE group) {
-  if (!Kavrel_group_is_group(group, "Kavrel_group_set_dynamic")) return -1;
-  if (!group) {
+  Group* g;
+  if (!handle_check_as(group, __func__, &g)) return -1;
+  if (!g) {
     box("Kavrel_group_set_dynamic: group_handle cant be NULL\n");
     return -1;
   }
-  as_group(group)->is_dynamic = 1;
+  g->is_dynamic = 1;
   return 0;
 }
 
 KAVREL_API int Kavrel_group_load_as_disabled(KAVREL_HANDLE group, int yes_no) {
-  if (!Kavrel_group_is_group(group, "Kavrel_group_load_as_disabled")) return -1;
-  if (!group) {
+  Group* g;
+  if (!handle_check_as(group, __func__, &g)) return -1;
+  if (!g) {
     box("Kavrel_group_load_as_disabled: group_handle cant be NULL\n");
     return -1;
   }
-  Group* g = as_group(group);
   std::string type = yes_no == 1 ? "disabled" : "enabled";
   // The turning marker travels with the state.
   std::string old = g->type_name ? g->type_name : "";
@@ -128,12 +140,13 @@ KAVREL_API int Kavrel_group_load_as_disabled(KAVREL_HANDLE group, int yes_no) {
 }
 
 KAVREL_API int Kavrel_group_get_load_as_disabled_status(KAVREL_HANDLE group) {
-  if (!Kavrel_group_is_group(group, "Kavrel_group_get_load_as_disabled_status")) return 1;
-  if (!group) {
+  const Group* g;
+  if (!handle_check_as(group, __func__, &g)) return 1;
+  if (!g) {
     box("Kavrel_group_get_load_as_disabled_status: group_handle cant be NULL\n");
     return 1;
   }
-  const char* type = as_group(group)->type_name;
+  const char* type = g->type_name;
   return type && strcasecmp(type, "disabled") == 0 ? 1 : 0;
 }
 

@@ -1,4 +1,5 @@
-// The registry of live entity records and the handle check behind the predicates.
+// The registry of live entity records and the handle check behind the predicates (each in
+// its family's api file) and handle_as.
 #include "core/handles.h"
 
 #include <string>
@@ -61,28 +62,4 @@ int handle_check(const void* h, int32_t kind, const char* caller) {
                                  : "Fatal, got a different kind of handle\n"
                                    "Check if you accidantlly gave the wrong handle !");
   return 0;
-}
-
-// The exported predicates, one per validated kind.
-extern "C" {
-KAVREL_API int Kavrel_camera_is_camera(KAVREL_HANDLE h, const char* c) { return handle_check(h, ENTITY_TYPE_CAMERA, c); }
-KAVREL_API int Kavrel_object_is_object(KAVREL_HANDLE h, const char* c) { return handle_check(h, ENTITY_TYPE_OBJECT, c); }
-KAVREL_API int Kavrel_group_is_group(KAVREL_HANDLE h, const char* c) { return handle_check(h, ENTITY_TYPE_GROUP, c); }
-KAVREL_API int Kavrel_bitmap_is_bitmap(KAVREL_HANDLE h, const char* c) { return handle_check(h, ENTITY_TYPE_BITMAP, c); }
-KAVREL_API int Kavrel_track_is_track(KAVREL_HANDLE h, const char* c) { return handle_check(h, ENTITY_TYPE_TRACK, c); }
-KAVREL_API int Kavrel_animation_is_animation(KAVREL_HANDLE h, const char* c) {
-  return handle_check(h, ENTITY_TYPE_ANIMATION, c);
-}
-KAVREL_API int Kavrel_background_is_background(KAVREL_HANDLE h, const char* c) {
-  return handle_check(h, ENTITY_TYPE_BACKGROUND, c);
-}
-KAVREL_API int Kavrel_polygon_is_polygon(KAVREL_HANDLE h, const char* c) { return handle_check(h, ENTITY_TYPE_POLYGON, c); }
-KAVREL_API int Kavrel_point_is_point(KAVREL_HANDLE h, const char* c) { return handle_check(h, ENTITY_TYPE_POINT, c); }
-KAVREL_API int Kavrel_light_is_light(KAVREL_HANDLE h, const char* c) { return handle_check(h, ENTITY_TYPE_LIGHT, c); }
-KAVREL_API int Kavrel_3D_animation_is_3D_animation(KAVREL_HANDLE h, const char* c) {
-  return handle_check(h, ENTITY_TYPE_ANIMATION3D, c);
-}
-KAVREL_API int Kavrel_3D_sequence_is_3D_sequence(KAVREL_HANDLE h, const char* c) {
-  return handle_check(h, ENTITY_TYPE_SEQUENCE3D, c);
-}
 }

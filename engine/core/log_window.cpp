@@ -1,6 +1,6 @@
-// The log window and its exported functions: visible flag, target and progress, the
-// stage label, title and text, and what the last drawing of the bar showed. The model
-// is mirrored on a platform progress window (a real window when there is a display).
+// The log window: visible flag, target and progress, the stage label, title and text, and
+// what the last drawing of the bar showed. The model is mirrored on a platform progress
+// window (a real window when there is a display).
 #include "core/log_window.h"
 
 #include <cstdint>
@@ -121,62 +121,48 @@ void log_window_set_stage(const char* label) {
   log_window_draw();
 }
 
-extern "C" {
-
-KAVREL_API void Kavrel_engine_set_log_window_visible(void) {
+void log_window_set_visible() {
   log_window_show();
   model().visible = 1;
 }
 
-KAVREL_API void Kavrel_engine_hide_log_window(void) {
+void log_window_hide() {
   model().shown = 0;
   model().visible = 0;
   if (auto& w = screen_window()) w->hide();
 }
 
-KAVREL_API int Kavrel_engine_is_log_window_visible(void) { return model().visible; }
-
-KAVREL_API void Kavrel_engine_set_log_window_target(int target) {
+void log_window_set_target(int target) {
   model().target = target;
   if (!full_screen()) log_window_draw();
 }
 
-KAVREL_API int Kavrel_engine_get_log_window_target(void) { return model().target; }
-
-KAVREL_API void Kavrel_engine_set_log_window_progress(int progress) {
+void log_window_set_progress(int progress) {
   model().progress = progress;
   if (!full_screen()) log_window_draw();
 }
 
-KAVREL_API int Kavrel_engine_get_log_window_progress(void) { return model().progress; }
-
-KAVREL_API void Kavrel_engine_log_window_minimize(void) {
+void log_window_minimise() {
   if (!model().exists) return;
   model().minimised = 1;
   if (auto& w = screen_window()) w->minimise();
 }
 
-// The text is the window's own text: its caption.
-KAVREL_API void Kavrel_engine_log_window_output(const char* text) {
+void log_window_set_text(const char* text) {
   log_window_create();
   model().text = text ? text : "";
   if (model().visible) log_window_show();
   if (auto& w = screen_window()) w->set_title(model().text);
 }
 
-KAVREL_API void Kavrel_engine_log_window_set_text(const char* text) { Kavrel_engine_log_window_output(text); }
-
-KAVREL_API void Kavrel_engine_log_window_set_title(const char* title) {
+void log_window_set_title(const char* title) {
   log_window_create();
   model().title = title ? title : "";
   if (model().visible) log_window_show();
   if (auto& w = screen_window()) w->set_title(model().title);
 }
 
-// The platform window of the log window (a kp::Window), NULL while it has none.
-KAVREL_API void* Kavrel_engine_log_window_get_hwnd(void) {
+void* log_window_platform_window() {
   auto& w = screen_window();
   return w ? static_cast<void*>(w->window()) : nullptr;
 }
-
-}  // extern "C"

@@ -35,3 +35,18 @@ void log_window_show();
 void log_window_draw();
 // Back to the state of an unstarted engine (shutdown).
 void log_window_reset();
+
+// What the Kavrel_engine_ log window exports do (core/engine_api_log_window.cpp).
+// Shows the window and sets the visible flag; hiding clears it.
+void log_window_set_visible();
+void log_window_hide();
+// The bar's target and progress; the bar is redrawn unless the world is full screen.
+void log_window_set_target(int target);
+void log_window_set_progress(int progress);
+// Minimises the window when it exists.
+void log_window_minimise();
+// The text is the window's own text: its caption. The title replaces it on screen too.
+void log_window_set_text(const char* text);
+void log_window_set_title(const char* title);
+// The platform window of the log window (a kp::Window), NULL while it has none.
+void* log_window_platform_window();

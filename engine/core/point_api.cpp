@@ -1,26 +1,26 @@
-// The point exports: walking a polygon's vertices and reading or setting a vertex's
-// position, bitmap coordinates, colour and brightness.
+// The point exports: the handle check, walking a polygon's vertices and reading or setting
+// a vertex's position, bitmap coordinates, colour and brightness.
 #include "core/handles.h"
 #include "core/point_brightness.h"
 #include "core/world_state.h"
 #include "kavrel_api.h"
 
-namespace {
-
-Point* as_point(KAVREL_HANDLE h) { return reinterpret_cast<Point*>(h); }
-
-}  // namespace
-
 extern "C" {
 
+// The handle check of the family (core/handles.h).
+KAVREL_API int Kavrel_point_is_point(KAVREL_HANDLE point, const char* caller_name) {
+  return handle_check(point, ENTITY_TYPE_POINT, caller_name);
+}
+
 KAVREL_API KAVREL_HANDLE Kavrel_point_get_next_point(KAVREL_HANDLE point) {
-  if (!Kavrel_point_is_point(point, "Kavrel_point_get_next_point")) return nullptr;
-  return reinterpret_cast<KAVREL_HANDLE>(as_point(point)->next);
+  Point* pt = handle_as<Point>(point, __func__);
+  if (!pt) return nullptr;
+  return handle_of(pt->next);
 }
 
 KAVREL_API int Kavrel_point_get_xyz(KAVREL_HANDLE point, double* xyz) {
-  if (!Kavrel_point_is_point(point, "Kavrel_point_get_xyz") || !xyz) return -1;
-  const Point* pt = as_point(point);
+  const Point* pt = handle_as<const Point>(point, __func__);
+  if (!pt || !xyz) return -1;
   xyz[0] = pt->x;
   xyz[1] = pt->y;
   xyz[2] = pt->z;
@@ -28,8 +28,8 @@ KAVREL_API int Kavrel_point_get_xyz(KAVREL_HANDLE point, double* xyz) {
 }
 
 KAVREL_API int Kavrel_point_set_xyz(KAVREL_HANDLE point, const double* xyz) {
-  if (!Kavrel_point_is_point(point, "Kavrel_point_set_xyz") || !xyz) return -1;
-  Point* pt = as_point(point);
+  Point* pt = handle_as<Point>(point, __func__);
+  if (!pt || !xyz) return -1;
   pt->x = xyz[0];
   pt->y = xyz[1];
   pt->z = xyz[2];
@@ -37,39 +37,43 @@ KAVREL_API int Kavrel_point_set_xyz(KAVREL_HANDLE point, const double* xyz) {
 }
 
 KAVREL_API int Kavrel_point_get_bitmap_xy(KAVREL_HANDLE point, double* xy) {
-  if (!Kavrel_point_is_point(point, "Kavrel_point_get_bitmap_xy") || !xy) return -1;
-  xy[0] = as_point(point)->bitmap_x;
-  xy[1] = as_point(point)->bitmap_y;
+  Point* pt = handle_as<Point>(point, __func__);
+  if (!pt || !xy) return -1;
+  xy[0] = pt->bitmap_x;
+  xy[1] = pt->bitmap_y;
   return 0;
 }
 
 KAVREL_API int Kavrel_point_set_bitmap_xy(KAVREL_HANDLE point, KAVREL_HANDLE polygon, const double* xy) {
   (void)polygon;  // the owning polygon is not needed
-  if (!Kavrel_point_is_point(point, "Kavrel_point_set_bitmap_xy") || !xy) return -1;
-  as_point(point)->bitmap_x = xy[0];
-  as_point(point)->bitmap_y = xy[1];
+  Point* pt = handle_as<Point>(point, __func__);
+  if (!pt || !xy) return -1;
+  pt->bitmap_x = xy[0];
+  pt->bitmap_y = xy[1];
   return 0;
 }
 
 KAVREL_API int Kavrel_point_get_second_bitmap_xy(KAVREL_HANDLE point, double* xy) {
-  if (!Kavrel_point_is_point(point, "Kavrel_point_get_second_bitmap_xy") || !xy) return -1;
-  xy[0] = as_point(point)->second_bitmap_x;
-  xy[1] = as_point(point)->second_bitmap_y;
+  Point* pt = handle_as<Point>(point, __func__);
+  if (!pt || !xy) return -1;
+  xy[0] = pt->second_bitmap_x;
+  xy[1] = pt->second_bitmap_y;
   return 0;
 }
 
 KAVREL_API int Kavrel_point_set_second_bitmap_xy(KAVREL_HANDLE point, KAVREL_HANDLE polygon, const double* xy) {
   (void)polygon;
-  if (!Kavrel_point_is_point(point, "Kavrel_point_set_second_bitmap_xy") || !xy) return -1;
-  as_point(point)->second_bitmap_x = xy[0];
-  as_point(point)->second_bitmap_y = xy[1];
+  Point* pt = handle_as<Point>(point, __func__);
+  if (!pt || !xy) return -1;
+  pt->second_bitmap_x = xy[0];
+  pt->second_bitmap_y = xy[1];
   return 0;
 }
 
 KAVREL_API int Kavrel_point_get_rgb(KAVREL_HANDLE point, unsigned char* red, unsigned char* green,
                                     unsigned char* blue) {
-  if (!Kavrel_point_is_point(point, "Kavrel_point_get_rgb")) return -1;
-  const Point* pt = as_point(point);
+  const Point* pt = handle_as<const Point>(point, __func__);
+  if (!pt) return -1;
   if (red) *red = pt->red;
   if (green) *green = pt->green;
   if (blue) *blue = pt->blue;
@@ -79,8 +83,8 @@ KAVREL_API int Kavrel_point_get_rgb(KAVREL_HANDLE point, unsigned char* red, uns
 KAVREL_API int Kavrel_point_set_rgb(KAVREL_HANDLE point, KAVREL_HANDLE polygon, unsigned char red,
                                     unsigned char green, unsigned char blue) {
   (void)polygon;
-  if (!Kavrel_point_is_point(point, "Kavrel_point_set_rgb")) return -1;
-  Point* pt = as_point(point);
+  Point* pt = handle_as<Point>(point, __func__);
+  if (!pt) return -1;
   pt->red = red;
   pt->green = green;
   pt->blue = blue;
@@ -88,13 +92,15 @@ KAVREL_API int Kavrel_point_set_rgb(KAVREL_HANDLE point, KAVREL_HANDLE polygon, 
 }
 
 KAVREL_API double Kavrel_point_get_brightness(KAVREL_HANDLE point) {
-  if (!Kavrel_point_is_point(point, "Kavrel_point_get_brightness")) return -1;
-  return brightness_internal_to_percent(as_point(point)->brightness);
+  Point* pt = handle_as<Point>(point, __func__);
+  if (!pt) return -1;
+  return brightness_internal_to_percent(pt->brightness);
 }
 
 KAVREL_API int Kavrel_point_set_brightness(KAVREL_HANDLE point, double percent) {
-  if (!Kavrel_point_is_point(point, "Kavrel_point_set_brightness")) return -1;
-  as_point(point)->brightness = brightness_percent_to_internal(percent);
+  Point* pt = handle_as<Point>(point, __func__);
+  if (!pt) return -1;
+  pt->brightness = brightness_percent_to_internal(percent);
   return 0;
 }
 

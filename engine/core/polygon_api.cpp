@@ -1,12 +1,13 @@
-// The polygon exports of identity and lists: creating and deleting polygons, adding one
-// to the editor world, iteration, lookups by id and name, names, groups and vertices.
+// The Kavrel_polygon_ exports of identity and lists: the handle check, creating and
+// deleting polygons, iteration, lookups by id and name, names, groups and membership, and
+// vertices.
 #include <strings.h>
 
 #include "core/bounding_boxes.h"
 #include "core/engine_state.h"
-#include "core/guards.h"
 #include "core/handles.h"
 #include "core/math.h"
+#include "core/membership.h"
 #include "core/memory.h"
 #include "core/point_brightness.h"
 #include "core/polygon.h"
@@ -16,23 +17,14 @@
 
 namespace {
 
-Polygon* as_polygon(KAVREL_HANDLE h) { return reinterpret_cast<Polygon*>(h); }
-KAVREL_HANDLE as_handle(void* record) { return static_cast<KAVREL_HANDLE>(record); }
-
-// After a polygon joined or left a tree: the viewer's list and the boxes follow.
-void world_polygons_changed() {
-  if (!g_engine.editor_mode) world_rebuild_all_polygons();
-  world_compute_bounding_boxes();
-}
-
 int add_point(const char* fn, KAVREL_HANDLE polygon, const double* xyz, const double* bitmap_xy, double brightness,
               bool at_head) {
-  if (!Kavrel_polygon_is_polygon(polygon, fn)) return -1;
+  Polygon* p = handle_as<Polygon>(polygon, fn);
+  if (!p) return -1;
   if (!xyz) {
     engine_report_errorf("%s: got a NULL pointer\n", fn);
     return -1;
   }
-  Polygon* p = as_polygon(polygon);
   const double zero[2] = {0, 0};
   if (!polygon_add_point(p, xyz, bitmap_xy ? bitmap_xy : zero, brightness_percent_to_internal(brightness), nullptr,
                          at_head))
@@ -45,42 +37,21 @@ int add_point(const char* fn, KAVREL_HANDLE polygon, const double* xyz, const do
 
 extern "C" {
 
+// The handle check of the family (core/handles.h).
+KAVREL_API int Kavrel_polygon_is_polygon(KAVREL_HANDLE polygon, const char* caller_name) {
+  return handle_check(polygon, ENTITY_TYPE_POLYGON, caller_name);
+}
+
 KAVREL_API KAVREL_HANDLE Kavrel_polygon_create(void) {
   if (!g_engine.world_loaded && Kavrel_engine_load_world(nullptr, "", "", EDITOR_MODE) != 0) return nullptr;
   Polygon* p = init_poly();
   if (p) world_keep_loose_polygon(p);
-  return as_handle(p);
-}
-
-KAVREL_API int Kavrel_engine_add_polygon(KAVREL_HANDLE polygon) {
-  const char* fn = "Kavrel_engine_add_polygon";
-  if (!require_world_loaded(fn) || !require_editor_mode(fn)) return -1;
-  if (!Kavrel_polygon_is_polygon(polygon, fn)) return -1;
-  Polygon* p = as_polygon(polygon);
-  if (p->module || p->patch_type != 0) {
-    engine_report_error("Kavrel_engine_add_polygon: the polygon is already part of the world\n");
-    return -1;
-  }
-  // A polygon without a plane could be neither drawn nor collided with; it stays the
-  // caller's to mend.
-  if (p->point_count < 3 || polygon_calculate_plane(p) != 0) {
-    engine_report_error("Kavrel_engine_add_polygon: the polygon has no plane (fewer than 3 points or all in a line)\n");
-    return -1;
-  }
-  Module* main = g_world.main_module;
-  if (!main || !main->root || !world_unlink_polygon(p)) {
-    engine_report_error("Kavrel_engine_add_polygon: internal error, no main module\n");
-    return -1;
-  }
-  polygon_compute_box(p);
-  module_append_polygon(main, p);
-  world_polygons_changed();
-  return 0;
+  return handle_of(p);
 }
 
 KAVREL_API int Kavrel_polygon_delete(KAVREL_HANDLE polygon) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_delete")) return -1;
-  Polygon* p = as_polygon(polygon);
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return -1;
   if (p->patch_type != 0) {
     free_polygon(p);  // leaves its patch chain
     return 0;
@@ -95,18 +66,19 @@ KAVREL_API int Kavrel_polygon_delete(KAVREL_HANDLE polygon) {
   return 0;
 }
 
-KAVREL_API KAVREL_HANDLE Kavrel_polygon_get_first_polygon(void) { return as_handle(world_first_polygon()); }
+KAVREL_API KAVREL_HANDLE Kavrel_polygon_get_first_polygon(void) { return handle_of(world_first_polygon()); }
 
 KAVREL_API KAVREL_HANDLE Kavrel_polygon_get_next(KAVREL_HANDLE polygon) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_get_next")) return nullptr;
-  return as_handle(world_next_polygon(as_polygon(polygon)));
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return nullptr;
+  return handle_of(world_next_polygon(p));
 }
 
 KAVREL_API KAVREL_HANDLE Kavrel_polygon_get_handle_using_id_num(int id) {
   Module* main = g_world.main_module;
   if (!main || !main->root) return nullptr;
   for (Polygon* p = main->root->polygons; p; p = p->next)
-    if (p->id == id) return as_handle(p);
+    if (p->id == id) return handle_of(p);
   return nullptr;
 }
 
@@ -116,17 +88,19 @@ KAVREL_API KAVREL_HANDLE Kavrel_polygon_get_handle_using_name(const char* name) 
     return nullptr;
   }
   for (Polygon* p = world_first_polygon(); p; p = world_next_polygon(p))
-    if (p->name && strcasecmp(p->name, name) == 0) return as_handle(p);
+    if (p->name && strcasecmp(p->name, name) == 0) return handle_of(p);
   return nullptr;
 }
 
 KAVREL_API const char* Kavrel_polygon_get_name(KAVREL_HANDLE polygon) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_get_name")) return nullptr;
-  return as_polygon(polygon)->name;
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return nullptr;
+  return p->name;
 }
 
 KAVREL_API int Kavrel_polygon_set_name(KAVREL_HANDLE polygon, const char* name) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_set_name")) return -1;
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return -1;
   if (!name || !*name) {
     engine_report_error("Kavrel_polygon_set_name: can set an empty name\n");
     return -1;
@@ -136,43 +110,56 @@ KAVREL_API int Kavrel_polygon_set_name(KAVREL_HANDLE polygon, const char* name) 
     engine_report_error("Kavrel_polygon_set_name: failed to alloc mem\n");
     return -1;
   }
-  mem_free(as_polygon(polygon)->name);
-  as_polygon(polygon)->name = copy;
+  mem_free(p->name);
+  p->name = copy;
   return 0;
 }
 
 KAVREL_API KAVREL_HANDLE Kavrel_polygon_get_group(KAVREL_HANDLE polygon) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_get_group")) return nullptr;
-  return as_handle(as_polygon(polygon)->group);
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return nullptr;
+  return handle_of(p->group);
 }
 
 KAVREL_API int Kavrel_polygon_set_group(KAVREL_HANDLE polygon, KAVREL_HANDLE group) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_set_group")) return -1;
-  if (!Kavrel_group_is_group(group, "Kavrel_polygon_set_group")) return -1;
-  Polygon* p = as_polygon(polygon);
-  p->group = reinterpret_cast<Group*>(group);
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return -1;
+  Group* g;
+  if (!handle_check_as(group, __func__, &g)) return -1;
+  p->group = g;
   if (p->module) world_compute_bounding_boxes();
   return 0;
 }
 
+KAVREL_API int Kavrel_polygon_is_in_group(KAVREL_HANDLE polygon, KAVREL_HANDLE group) {
+  const Polygon* p = handle_as<const Polygon>(polygon, __func__);
+  if (!p) return -1;
+  const Group* g;
+  if (!handle_check_as(group, __func__, &g)) return -1;
+  return polygon_in_group(p, g) ? 1 : 0;
+}
+
 KAVREL_API int Kavrel_polygon_set_release_save_flag(KAVREL_HANDLE polygon, int yes_no) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_set_release_save_flag")) return -1;
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return -1;
   if (yes_no != YES && yes_no != NO) {
     engine_report_error("Kavrel_polygon_set_release_save_flag: bad arguments\n");
     return -1;
   }
-  as_polygon(polygon)->release_save = static_cast<uint8_t>(yes_no);
+  p->release_save = static_cast<uint8_t>(yes_no);
   return 0;
 }
 
 KAVREL_API KAVREL_HANDLE Kavrel_polygon_get_first_point(KAVREL_HANDLE polygon) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_get_first_point")) return nullptr;
-  return as_handle(as_polygon(polygon)->points);
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return nullptr;
+  return handle_of(p->points);
 }
 
 KAVREL_API int Kavrel_polygon_get_num_of_points(KAVREL_HANDLE polygon) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_get_num_of_points")) return -1;
-  return as_polygon(polygon)->point_count;
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return -1;
+  return p->point_count;
 }
 
 KAVREL_API int Kavrel_polygon_add_point(KAVREL_HANDLE polygon, const double* xyz, const double* bitmap_xy,
@@ -186,10 +173,11 @@ KAVREL_API int Kavrel_polygon_add_point_to_head(KAVREL_HANDLE polygon, const dou
 }
 
 KAVREL_API int Kavrel_polygon_delete_point(KAVREL_HANDLE polygon, KAVREL_HANDLE point) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_delete_point")) return -1;
-  if (!Kavrel_point_is_point(point, "Kavrel_polygon_delete_point")) return -1;
-  Polygon* p = as_polygon(polygon);
-  if (!polygon_delete_point(p, reinterpret_cast<Point*>(point))) {
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return -1;
+  Point* pt = handle_as<Point>(point, __func__);
+  if (!pt) return -1;
+  if (!polygon_delete_point(p, pt)) {
     engine_report_error("Kavrel_polygon_delete_point: the point is not a vertex of the polygon\n");
     return -1;
   }
@@ -198,10 +186,11 @@ KAVREL_API int Kavrel_polygon_delete_point(KAVREL_HANDLE polygon, KAVREL_HANDLE 
 }
 
 KAVREL_API KAVREL_HANDLE Kavrel_polygon_get_closest_point(KAVREL_HANDLE polygon, const double* xyz) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_get_closest_point") || !xyz) return nullptr;
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p || !xyz) return nullptr;
   Point* best = nullptr;
   double best_square = 1e150;
-  for (Point* pt = as_polygon(polygon)->points; pt; pt = pt->next) {
+  for (Point* pt = p->points; pt; pt = pt->next) {
     const double v[3] = {pt->x, pt->y, pt->z};
     double square = vector_square_distance(v, xyz);
     if (square < best_square) {
@@ -209,7 +198,7 @@ KAVREL_API KAVREL_HANDLE Kavrel_polygon_get_closest_point(KAVREL_HANDLE polygon,
       best_square = square;
     }
   }
-  return as_handle(best);
+  return handle_of(best);
 }
 
 }  // extern "C"

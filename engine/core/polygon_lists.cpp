@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/bounding_boxes.h"
 #include "core/engine_state.h"
 
 void bsp_for_each_node(BspNode* root, const std::function<void(BspNode*)>& fn) {
@@ -161,4 +162,9 @@ bool world_unlink_polygon(Polygon* p) {
   for (Module* m = g_world.modules; m; m = m->next)
     if (unlink_from_module(m, p)) return true;
   return false;
+}
+
+void world_polygons_changed() {
+  if (!g_engine.editor_mode) world_rebuild_all_polygons();
+  world_compute_bounding_boxes();
 }

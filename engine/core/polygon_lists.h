@@ -33,3 +33,5 @@ void world_keep_loose_polygon(Polygon* p);
 // Takes p out of whatever holds it: a node list of its module's tree, or the loose
 // polygons. False when it is in neither.
 bool world_unlink_polygon(Polygon* p);
+// After a polygon joined or left a tree: the viewer's list and the boxes follow.
+void world_polygons_changed();

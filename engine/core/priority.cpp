@@ -1,9 +1,8 @@
-// The priorities used while rendering: stored as the application gives them (the operating
-// system's thread priority and priority class values) and applied as a nice value of the
-// rendering thread, only where the process may also return to its old priority. The
+// The priorities used while rendering (the operating system's thread priority and priority
+// class values, as Kavrel_engine_set_thread_priority keeps them), applied as a nice value of
+// the rendering thread, only where the process may also return to its old priority. The
 // thread's nice value is read and set through the platform's priority service.
 #include "core/engine_state.h"
-#include "kavrel_api.h"
 #include "kplatform/priority.h"
 
 namespace {
@@ -54,10 +53,4 @@ void engine_leave_render_priority() {
   if (!g_applied) return;
   kp::set_thread_nice(g_saved_nice);
   g_applied = false;
-}
-
-extern "C" KAVREL_API int Kavrel_engine_set_thread_priority(int thread_priority, int priority_class) {
-  g_engine.thread_priority = thread_priority;
-  g_engine.priority_class = priority_class;
-  return priority_class;
 }

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "core/report.h"
-#include "kavrel_api.h"
 #include "kplatform/clock.h"
 
 namespace {
@@ -136,23 +135,3 @@ void profiler_write_results(FILE* f) {
     std::fputs("couldnt find OR bad values program_cycle_time\n", f);
   }
 }
-
-extern "C" {
-
-KAVREL_API int Kavrel_profiler_start_measuring(int chunk_index, const char* name) {
-  return start_measuring(chunk_index, name);
-}
-
-KAVREL_API int Kavrel_profiler_end_measuring(int chunk_index) { return end_measuring(chunk_index); }
-
-KAVREL_API int Kavrel_engine_get_average_program_cycle_time(void) {
-  int i = profiler_find_chunk("Program cycle");
-  return i < 0 ? 0 : get_chunk_average_speed(i);
-}
-
-KAVREL_API int Kavrel_engine_get_average_render_execution_time(void) {
-  int i = profiler_find_chunk("Kavrel_engine_render");
-  return i < 0 ? 0 : get_chunk_average_speed(i);
-}
-
-}  // extern "C"

@@ -2,8 +2,6 @@
 // "error.log" is reopened for every report, so both are complete even if the process dies.
 #include "core/report.h"
 
-#include "kavrel_api.h"
-
 #include <cstdarg>
 #include <cstring>
 #include <string>
@@ -181,6 +179,7 @@ void engine_message_box(const char* caption, const char* text) {
 int engine_error_count() { return g_error_counter; }
 int engine_beep_counter() { return g_beep_counter; }
 int engine_get_speaker_mode() { return g_speaker_mode; }
+void engine_set_speaker_mode(int mode) { g_speaker_mode = mode; }
 
 void engine_report_reset_counters() {
   g_error_counter = 0;
@@ -190,19 +189,3 @@ void engine_report_reset_counters() {
   g_in_report = 0;
   g_reporting = 1;
 }
-
-extern "C" {
-
-KAVREL_API const char* Kavrel_engine_get_last_error(void) { return g_last_error; }
-
-KAVREL_API void Kavrel_engine_clear_kavrel_log_files(void) {
-  engine_close_log_files();
-  engine_open_log_files();
-}
-
-KAVREL_API int Kavrel_engine_set_speaker_mode(int yes_no) {
-  g_speaker_mode = yes_no;
-  return yes_no;
-}
-
-}  // extern "C"

@@ -36,7 +36,9 @@ void engine_message_box(const char* caption, const char* text);
 // Report counters (tests and diagnostics).
 int engine_error_count();
 int engine_beep_counter();
+// The speaker mode: reports beep while it is 1 (it drops to 0 after MAX_BEEPS beeps).
 int engine_get_speaker_mode();
+void engine_set_speaker_mode(int mode);
 // Back to a fresh reporter: counters 0, speaker mode 1, empty last-error text.
 void engine_report_reset_counters();
 

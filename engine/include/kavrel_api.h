@@ -113,6 +113,10 @@ typedef struct kavrel_picture* KAVREL_PICTURE;
 /* Engine frame and lifecycle                                          */
 /* ------------------------------------------------------------------ */
 
+/* Code: session/engine_api_lifecycle.cpp, session/engine_api_add_world.cpp,
+ * core/engine_api_report.cpp, core/engine_api_priority.cpp, core/engine_api_formats.cpp,
+ * render/bitmaps/engine_api_logo.cpp */
+
 /* Loads a world (NULL file name: an empty world with one module "MAIN"). The reader is
  * chosen by the extension: "kavrel", "x", "raw", "md2", "wld". 0 on success, -1 on failure
  * (the engine is then empty). Load flags: see above; when several rounding flags are set
@@ -148,12 +152,15 @@ KAVREL_API int Kavrel_engine_set_thread_priority(int thread_priority, int priori
 /* Six format names / extensions; *count (when not NULL) is set to 6. */
 KAVREL_API const char** Kavrel_engine_get_supported_formats_names_array(int* count);
 KAVREL_API const char** Kavrel_engine_get_supported_formats_extensions_array(int* count);
-/* Copies the name of any entity into buffer (at most buffer_length - 1 characters and a
- * terminating zero); returns the number of characters copied. */
-KAVREL_API int Kavrel_entity_get_name(KAVREL_HANDLE entity, char* buffer, int buffer_length);
 /* The engine logo picture, made on first use and kept by the engine until it shuts down
  * (the application must not delete it); NULL when it cannot be made. */
 KAVREL_API KAVREL_PICTURE Kavrel_engine_get_logo(void);
+
+/* ------------------------------------------------------------------ */
+/* Engine: the log window                                              */
+/* ------------------------------------------------------------------ */
+
+/* Code: core/engine_api_log_window.cpp */
 
 /* The log window: engine logo, progress bar and "<stage> <percent>%". */
 KAVREL_API void Kavrel_engine_set_log_window_visible(void);
@@ -170,6 +177,12 @@ KAVREL_API void Kavrel_engine_log_window_set_title(const char* title);
 /* The window of the log window; NULL while it has no window on screen. */
 KAVREL_API void* Kavrel_engine_log_window_get_hwnd(void);
 
+/* ------------------------------------------------------------------ */
+/* Utilities: diagnostics                                              */
+/* ------------------------------------------------------------------ */
+
+/* Code: core/utilities_api.cpp */
+
 /* Diagnostics for checking an application's binding; bad addresses are shown, never read. */
 KAVREL_API void Kavrel_utilities_test_address(const void* address, int count);
 KAVREL_API void Kavrel_utilities_test_PDWORD(const uint32_t* value);
@@ -183,6 +196,8 @@ KAVREL_API int Kavrel_utilities_is_windows98_or_later(void);
 /* Engine: saving                                                      */
 /* ------------------------------------------------------------------ */
 
+/* Code: worldfiles/engine_api_save.cpp */
+
 /* Saves the loaded world (group NULL) or one group with its sub-groups. The format follows
  * the extension: ".kavrel" is the binary world format (the only one in viewer mode). Save
  * flags: 0x1 only the cameras, tracks, backgrounds and lights whose save flag is set (and
@@ -193,8 +208,24 @@ KAVREL_API int Kavrel_utilities_is_windows98_or_later(void);
 KAVREL_API int Kavrel_engine_save(const char* file_name, KAVREL_HANDLE group, int save_flags);
 
 /* ------------------------------------------------------------------ */
+/* Entities                                                            */
+/* ------------------------------------------------------------------ */
+
+/* Code: core/entity_api.cpp */
+
+/* Copies the name of any entity into buffer (at most buffer_length - 1 characters and a
+ * terminating zero); returns the number of characters copied. */
+KAVREL_API int Kavrel_entity_get_name(KAVREL_HANDLE entity, char* buffer, int buffer_length);
+
+/* ------------------------------------------------------------------ */
 /* Handle validation                                                   */
 /* ------------------------------------------------------------------ */
+
+/* Code: each family's api file: core/group_api.cpp, core/polygon_api.cpp, core/point_api.cpp,
+ * core/track_api.cpp, render/cameras/camera_api.cpp, render/bitmaps/bitmap_api.cpp,
+ * render/pipeline/background_api.cpp, render/pipeline/light_api.cpp, motion/object_api.cpp,
+ * media/animation_api.cpp, media/3D_animation_api.cpp, media/3D_sequence_api.cpp; the check
+ * they share: core/handles.cpp */
 
 /* Each returns 1 when the handle is a live entity of its kind. Otherwise it reports the
  * problem under `caller_name` (the calling function's name), shows a warning box and
@@ -217,6 +248,8 @@ KAVREL_API int Kavrel_3D_sequence_is_3D_sequence(KAVREL_HANDLE sequence3d, const
 /* Memory and profiler                                                 */
 /* ------------------------------------------------------------------ */
 
+/* Code: core/profiler_api.cpp; the Kavrel_engine_ averages: core/engine_api_profiler.cpp */
+
 /* Starts timing a chunk of the program: chunk_index -1 makes a new chunk with this name
  * (at most 100 chunks), otherwise an existing chunk. Returns the chunk index, -2 when none
  * can be given. */
@@ -231,6 +264,8 @@ KAVREL_API int Kavrel_engine_get_average_render_execution_time(void);
 /* ------------------------------------------------------------------ */
 /* Math                                                                */
 /* ------------------------------------------------------------------ */
+
+/* Code: core/math_api.cpp */
 
 /* Vectors are 3 doubles, planes 4 (A·x + B·y + C·z + D = 0, positive on the front side),
  * matrices 16 doubles, row-major, used with row vectors (location in elements 12-14).
@@ -287,6 +322,8 @@ KAVREL_API double Kavrel_math_get_interpolated_value_using_equation(double* poin
 /* Groups                                                              */
 /* ------------------------------------------------------------------ */
 
+/* Code: core/group_api*.cpp */
+
 /* Groups name parts of the world. A polygon belongs to group G when the walk from its own
  * group up through the father groups reaches G before any disabled group (G included);
  * a NULL group is the whole world, reached at the top. The groups list is newest first.
@@ -333,6 +370,9 @@ KAVREL_API int Kavrel_group_set_dynamic(KAVREL_HANDLE group);
 /* ------------------------------------------------------------------ */
 /* Polygons                                                            */
 /* ------------------------------------------------------------------ */
+
+/* Code: core/polygon_api*.cpp, render/bitmaps/polygon_api_bitmaps.cpp;
+ * Kavrel_engine_add_polygon: core/engine_api_polygons.cpp */
 
 /* Iteration order: in viewer mode every polygon of every module's tree; in editor mode the
  * main module's polygon list. Results are 0 / -1 unless said otherwise. */
@@ -430,6 +470,8 @@ KAVREL_API int Kavrel_polygon_get_specular_shining(KAVREL_HANDLE polygon);
 /* BSP trees                                                           */
 /* ------------------------------------------------------------------ */
 
+/* Code: core/engine_api_bsp.cpp; Kavrel_polygon_split: core/polygon_api_split.cpp */
+
 /* The BSP precision: the distance within which a point counts as lying on a partition
  * plane when the trees of a loaded world are built (default 1). A larger value splits
  * fewer polygons. Values that are not above 0 are refused with a warning box (-1). Kept
@@ -449,6 +491,8 @@ KAVREL_API int Kavrel_polygon_split(KAVREL_HANDLE polygon, const double plane[4]
 /* ------------------------------------------------------------------ */
 /* Points                                                              */
 /* ------------------------------------------------------------------ */
+
+/* Code: core/point_api.cpp */
 
 /* A point is one vertex of one polygon. Moving a point does not recompute its polygon's
  * plane: keep points on the plane. The polygon arguments of the setters are not used. */
@@ -470,6 +514,8 @@ KAVREL_API int Kavrel_point_set_brightness(KAVREL_HANDLE point, double percent);
 /* ------------------------------------------------------------------ */
 /* Tracks (identity)                                                   */
 /* ------------------------------------------------------------------ */
+
+/* Code: core/track_api.cpp */
 
 /* A track is a named polyline of points (3 doubles each), open or cyclic; the tracks list
  * is newest first. Names are unique: a taken name gets "_2", "_3", ... appended. */
@@ -506,6 +552,8 @@ KAVREL_API void Kavrel_track_delete_all(void);
 /* ------------------------------------------------------------------ */
 /* Cameras                                                             */
 /* ------------------------------------------------------------------ */
+
+/* Code: render/cameras/camera_api*.cpp, render/pipeline/camera_api_current.cpp */
 
 /* Camera space: x backward (away from the viewing direction), y right, z up; visible points
  * have a negative x. Angles are degrees unless the name ends in _radians. */
@@ -631,6 +679,8 @@ KAVREL_API int Kavrel_camera_recreate(KAVREL_HANDLE camera, const KAVREL_CAMERA_
 /* Engine: screen and world conversions                                */
 /* ------------------------------------------------------------------ */
 
+/* Code: render/cameras/engine_api_screen.cpp */
+
 /* All use the current camera; x and y are pixels of the rendering window. */
 
 /* What the viewing ray through a pixel meets first: 0 with the point, its dynamic object
@@ -653,6 +703,9 @@ KAVREL_API KAVREL_HANDLE Kavrel_engine_get_polygon_at_point_2D(int x, int y);
 /* ------------------------------------------------------------------ */
 /* Bitmaps                                                             */
 /* ------------------------------------------------------------------ */
+
+/* Code: render/bitmaps/bitmap_api*.cpp; the Kavrel_engine_ unloads:
+ * render/bitmaps/engine_api_bitmaps.cpp */
 
 /* A bitmap is a picture of 8-bit colour indices with up to 256 colours, shaded through 32
  * palettes of 16-bit pixels (level 8 holds the colours as they are). Pixel value 255 is
@@ -720,6 +773,8 @@ KAVREL_API int Kavrel_engine_unload_all_bitmaps(void);
 /* Utilities: pictures                                                 */
 /* ------------------------------------------------------------------ */
 
+/* Code: render/bitmaps/utilities_api_pictures.cpp */
+
 /* KAVREL_DC and KAVREL_PICTURE: see the shared types at the top. */
 
 /* Reads a BMP file, or a file whose name ends in "jpg" (decoded to 256 colours as bitmaps
@@ -753,6 +808,9 @@ KAVREL_API int Kavrel_utilities_rgb16_to_rgb24(int colour16, int* red, int* gree
 /* ------------------------------------------------------------------ */
 /* Rendering                                                           */
 /* ------------------------------------------------------------------ */
+
+/* Code: render/pipeline/engine_api_settings.cpp, render/pipeline/engine_api_colour.cpp,
+ * render/pipeline/engine_api_speed_database.cpp */
 
 /* How frames are drawn. These settings go back to their defaults whenever a world is loaded
  * (world files may carry some of them). Functions marked (world) need a loaded world: without
@@ -831,13 +889,6 @@ KAVREL_API int Kavrel_engine_increase_brightness(void);
 KAVREL_API int Kavrel_engine_decrease_brightness(void);
 KAVREL_API int Kavrel_engine_set_default_brightness(void);
 
-/* Backgrounds: a panorama drawn behind the world, the bitmap followed by its mirror image
- * around a full turn, its bottom row at the background's bottom height. A new background
- * (name made unique) shows one bitmap, loaded like Kavrel_bitmap_load without transparency;
- * NULL on failure. use makes a background the one drawn (NULL: none). */
-KAVREL_API KAVREL_HANDLE Kavrel_background_create(const char* name, const char* bitmap_file_name);
-KAVREL_API int Kavrel_background_use(KAVREL_HANDLE background);
-
 /* The speed database (visibility sets): built from the camera locations recorded while the
  * world was loaded with RECORD_RENDER_LOCATIONS, and loaded with the world afterwards.
  * Builds it (viewer mode, world): for each visited point, six square views of the static
@@ -858,8 +909,23 @@ KAVREL_API int Kavrel_engine_create_speed_database(const char* visited_points_fi
                                                    int merge_distance);
 
 /* ------------------------------------------------------------------ */
+/* Backgrounds                                                         */
+/* ------------------------------------------------------------------ */
+
+/* Code: render/pipeline/background_api.cpp */
+
+/* Backgrounds: a panorama drawn behind the world, the bitmap followed by its mirror image
+ * around a full turn, its bottom row at the background's bottom height. A new background
+ * (name made unique) shows one bitmap, loaded like Kavrel_bitmap_load without transparency;
+ * NULL on failure. use makes a background the one drawn (NULL: none). */
+KAVREL_API KAVREL_HANDLE Kavrel_background_create(const char* name, const char* bitmap_file_name);
+KAVREL_API int Kavrel_background_use(KAVREL_HANDLE background);
+
+/* ------------------------------------------------------------------ */
 /* Frame output                                                        */
 /* ------------------------------------------------------------------ */
+
+/* Code: session/engine_api_render.cpp, render/pipeline/engine_api_output.cpp */
 
 /* A frame is drawn into an off-screen 16-bit picture the size of the camera picture, chosen
  * from the window's client area and the picture quality, and copied to the window, stretched

@@ -1,7 +1,8 @@
-// Kavrel_engine_add_world and Kavrel_engine_add_world_with_settings: the add's frame (the
-// editor world it needs, the log window, the group it returns under the file's name) and
-// the text world path: the file is read into the current world, its main module placed at
-// the location as a static object of the world's main module, and the world digested again.
+// Adding a world file (Kavrel_engine_add_world and its _with_settings twin): the add's
+// frame (the editor world it needs, the log window, the group it returns under the file's
+// name) and the text world path: the file is read into the current world, its main module
+// placed at the location as a static object of the world's main module, and the world
+// digested again.
 #include "session/add_world.h"
 
 #include <strings.h>
@@ -122,8 +123,10 @@ void lights_to_holder(Group* holder) {
     if (l->of_last_world && l->entity_type == ENTITY_TYPE_GROUP && !l->entity) l->entity = holder;
 }
 
-KAVREL_HANDLE add_world(const char* fn, const char* file, const char* world_dir, const char* bitmaps_dir,
-                        const double location[3], bool with_settings) {
+}  // namespace
+
+Group* add_world(const char* fn, const char* file, const char* world_dir, const char* bitmaps_dir,
+                 const double location[3], bool with_settings) {
   // A refused or failed add gives no handle: a non-NULL failure value would pass a
   // caller's NULL test and be used as a group.
   log_window_set_stage("Load world");
@@ -174,23 +177,5 @@ KAVREL_HANDLE add_world(const char* fn, const char* file, const char* world_dir,
   group_set_model_name(holder, model.c_str());
   lights_to_holder(holder);
   bitmap_table_refresh_palettes(g_world.bitmaps);
-  return reinterpret_cast<KAVREL_HANDLE>(holder);
+  return holder;
 }
-
-}  // namespace
-
-extern "C" {
-
-KAVREL_API KAVREL_HANDLE Kavrel_engine_add_world(const char* file_name, const char* world_directory,
-                                                 const char* bitmaps_directory, const double location[3]) {
-  return add_world("Kavrel_engine_add_world", file_name, world_directory, bitmaps_directory, location, false);
-}
-
-KAVREL_API KAVREL_HANDLE Kavrel_engine_add_world_with_settings(const char* file_name, const char* world_directory,
-                                                               const char* bitmaps_directory,
-                                                               const double location[3]) {
-  return add_world("Kavrel_engine_add_world_with_settings", file_name, world_directory, bitmaps_directory, location,
-                   true);
-}
-
-}  // extern "C"

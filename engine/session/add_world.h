@@ -17,6 +17,11 @@ struct AddWorldRequest {
   bool with_settings;
 };
 
+// The add behind both exports, reporting under fn: the group that holds the added world
+// (named after the file), or NULL when the add was refused or failed.
+Group* add_world(const char* fn, const char* file, const char* world_dir, const char* bitmaps_dir,
+                 const double location[3], bool with_settings);
+
 // Reads a world other than a text world into a world of its own, moves its polygons by
 // the location and appends its lists to the current world. Returns the group that holds
 // the added world, or NULL after the reports (the current world is then as it was).

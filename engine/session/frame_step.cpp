@@ -82,8 +82,8 @@ int engine_render_frame(const char* fn, void* window, KAVREL_HANDLE camera, bool
 
   Camera* c = nullptr;
   if (camera) {
-    if (!handle_check(camera, ENTITY_TYPE_CAMERA, fn)) return -1;
-    c = reinterpret_cast<Camera*>(camera);
+    c = handle_as<Camera>(camera, fn);
+    if (!c) return -1;
   } else {
     c = frame_output_default_camera();
   }

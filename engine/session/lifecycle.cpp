@@ -1,5 +1,8 @@
-// The engine's lifecycle: loading worlds (adding one is add_world.cpp), closing a world in
-// its fixed order, and shutting the library down with the memory summary and the leak report.
+// The engine's lifecycle (session/lifecycle.h): loading worlds (adding one is add_world.cpp),
+// closing a world in its fixed order, and shutting the library down with the memory summary
+// and the leak report.
+#include "session/lifecycle.h"
+
 #include <utility>
 #include <vector>
 
@@ -112,10 +115,8 @@ void engine_close(int flag) {
   g_engine.world_loaded = 0;
 }
 
-extern "C" {
-
-KAVREL_API int Kavrel_engine_load_world(const char* world_file_name, const char* world_directory,
-                                        const char* bitmaps_directory, int load_flags) {
+int engine_load(const char* world_file_name, const char* world_directory, const char* bitmaps_directory,
+                int load_flags) {
   if (kp::settings_key_exists(kRenderLocationsKey)) {
     kp::settings_delete_key(kRenderLocationsKey);
     load_flags |= RECORD_RENDER_LOCATIONS;
@@ -141,11 +142,7 @@ KAVREL_API int Kavrel_engine_load_world(const char* world_file_name, const char*
   return 0;
 }
 
-KAVREL_API int Kavrel_engine_is_engine_empty(void) { return g_engine.world_loaded ? 0 : 1; }
-
-KAVREL_API int Kavrel_engine_is_editor_mode(void) { return g_engine.world_loaded ? g_engine.editor_mode : 0; }
-
-KAVREL_API void Kavrel_engine_close(void) {
+void engine_shutdown() {
   if (!g_engine.initialised) {
     engine_close_log_files();  // a report may have opened them before any start
     return;
@@ -183,5 +180,3 @@ KAVREL_API void Kavrel_engine_close(void) {
   g_engine.editor_mode = 0;
   g_engine.initialised = 0;
 }
-
-}  // extern "C"

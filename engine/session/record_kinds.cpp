@@ -16,29 +16,33 @@
 namespace {
 
 const char* group_name(KAVREL_HANDLE h, bool* ok) {
-  *ok = Kavrel_group_is_group(h, "Kavrel_group_get_name") != 0;
-  if (!*ok || !h) return nullptr;  // the NULL group, the whole world, has no name
-  return reinterpret_cast<const Group*>(h)->name;
+  const Group* g;
+  *ok = handle_check_as(h, "Kavrel_group_get_name", &g);
+  return g ? g->name : nullptr;  // the NULL group, the whole world, has no name
 }
 
 const char* polygon_name(KAVREL_HANDLE h, bool* ok) {
-  *ok = Kavrel_polygon_is_polygon(h, "Kavrel_polygon_get_name") != 0;
-  return *ok ? reinterpret_cast<const Polygon*>(h)->name : nullptr;
+  const Polygon* p = handle_as<const Polygon>(h, "Kavrel_polygon_get_name");
+  *ok = p != nullptr;
+  return p ? p->name : nullptr;
 }
 
 const char* track_name(KAVREL_HANDLE h, bool* ok) {
-  *ok = Kavrel_track_is_track(h, "Kavrel_track_get_name") != 0;
-  return *ok ? reinterpret_cast<const Track*>(h)->name : nullptr;
+  const Track* t = handle_as<const Track>(h, "Kavrel_track_get_name");
+  *ok = t != nullptr;
+  return t ? t->name : nullptr;
 }
 
 const char* camera_name(KAVREL_HANDLE h, bool* ok) {
-  *ok = Kavrel_camera_is_camera(h, "Kavrel_camera_get_name") != 0;
-  return *ok ? Kavrel_camera_get_name(h) : nullptr;
+  const Camera* c = handle_as<const Camera>(h, "Kavrel_camera_get_name");
+  *ok = c != nullptr;
+  return c ? c->name : nullptr;
 }
 
 const char* bitmap_name(KAVREL_HANDLE h, bool* ok) {
-  *ok = Kavrel_bitmap_is_bitmap(h, "Kavrel_bitmap_get_name") != 0;
-  return *ok ? Kavrel_bitmap_get_name(h) : nullptr;
+  const BitmapTexture* b = handle_as<const BitmapTexture>(h, "Kavrel_bitmap_get_name");
+  *ok = b != nullptr;
+  return b ? b->info.name : nullptr;
 }
 
 int64_t free_bitmaps_table() { return bitmap_table_free(&g_world.bitmaps); }

@@ -1,6 +1,8 @@
 // Handle validation: every predicate against NULL (with and without a caller), an address
-// that was never a record, a deleted record, a record of another kind and the right kind.
+// that was never a record, a deleted record, a record of another kind and the right kind;
+// and the typed cast handle_as, which must check exactly as the predicates do.
 #include <cstring>
+#include <vector>
 
 #include "core/handles.h"
 #include "core/memory.h"
@@ -39,14 +41,15 @@ const Kind kKinds[] = {
      "sequence3d handle is NULL", "seq3d"},
 };
 
+KAVREL_HANDLE make_record(int32_t tag) {
+  void* r = mem_alloc(64);
+  std::memcpy(r, &tag, sizeof tag);
+  handle_register(r);
+  return static_cast<KAVREL_HANDLE>(r);
+}
+
 class HandleTest : public FrameTest, public ::testing::WithParamInterface<Kind> {
  protected:
-  static KAVREL_HANDLE make_record(int32_t tag) {
-    void* r = mem_alloc(64);
-    std::memcpy(r, &tag, sizeof tag);
-    handle_register(r);
-    return static_cast<KAVREL_HANDLE>(r);
-  }
   // The report as it reached error.log (the last-error text keeps only 59 characters).
   bool error_log_ends_with(const std::string& text) const {
     std::string e = error_log_text();
@@ -128,6 +131,56 @@ TEST_F(FrameTest, FreeingARecordUnregistersIt) {
   mem_free(r);
   EXPECT_EQ(handle_kind(r), 0);
   EXPECT_EQ(handle_live_count(), before);
+}
+
+// What one check left behind: its verdict, what it added to error.log and its boxes.
+struct CheckTrace {
+  bool passed;
+  std::string reported;
+  std::vector<std::string> boxes;  // caption, then text
+  bool operator==(const CheckTrace&) const = default;
+};
+
+class HandleAsTest : public FrameTest {
+ protected:
+  template <class Check>
+  CheckTrace trace(Check check) {
+    kp::message_box_clear_records();
+    const std::string before = error_log_text();
+    CheckTrace t{check(), "", {}};
+    t.reported = error_log_text().substr(before.size());
+    for (const kp::BoxRecord& b : kp::message_box_records()) {
+      t.boxes.push_back(b.caption);
+      t.boxes.push_back(b.text);
+    }
+    return t;
+  }
+};
+
+TEST_F(HandleAsTest, ChecksAsThePredicateOfItsKind) {
+  KAVREL_HANDLE polygon = make_record(ENTITY_TYPE_POLYGON);
+  KAVREL_HANDLE point = make_record(ENTITY_TYPE_POINT);
+  KAVREL_HANDLE freed = make_record(ENTITY_TYPE_POLYGON);
+  mem_free(freed);
+  engine_open_log_files();
+  for (KAVREL_HANDLE h : {polygon, point, static_cast<KAVREL_HANDLE>(nullptr), freed}) {
+    CheckTrace by_predicate = trace([h] { return Kavrel_polygon_is_polygon(h, "Caller_fn") != 0; });
+    Polygon* record = nullptr;
+    CheckTrace by_cast = trace([h, &record] { return (record = handle_as<Polygon>(h, "Caller_fn")) != nullptr; });
+    EXPECT_EQ(by_cast, by_predicate);
+    EXPECT_EQ(handle_of(record), by_cast.passed ? h : nullptr);
+    EXPECT_EQ(by_cast.passed, h == polygon);
+    EXPECT_EQ(by_cast.boxes.empty(), h == polygon);
+  }
+  // A NULL group passes without a record: it is the whole world.
+  Group* world = reinterpret_cast<Group*>(polygon);
+  CheckTrace null_group = trace([&world] { return handle_check_as(nullptr, "Caller_fn", &world); });
+  EXPECT_EQ(null_group, (CheckTrace{true, "", {}}));
+  EXPECT_EQ(world, nullptr);
+  EXPECT_EQ(handle_as<Group>(nullptr, "Caller_fn"), nullptr);
+  EXPECT_EQ(trace([point] { return handle_as<Group>(point, "Caller_fn") != nullptr; }),
+            trace([point] { return Kavrel_group_is_group(point, "Caller_fn") != 0; }));
+  for (KAVREL_HANDLE h : {polygon, point}) mem_free(h);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "core/engine_state.h"
+#include "core/handles.h"
 #include "core/report.h"
 #include "kavrel_api.h"
 #include "kplatform/files.h"
@@ -63,8 +64,7 @@ bool BitmapExport::write(const std::string& dir, const char* routine) const {
     if (e.loaded) {
       std::string file = e.base;
       if (!has_picture_extension(file)) file += ".bmp";
-      done = Kavrel_bitmap_save(reinterpret_cast<KAVREL_HANDLE>(const_cast<BitmapTexture*>(e.loaded)),
-                                kp::path_join(dir, file).c_str()) == 0;
+      done = Kavrel_bitmap_save(handle_of(e.loaded), kp::path_join(dir, file).c_str()) == 0;
     } else {
       done = copy_picture_files(e.base, dir);
     }

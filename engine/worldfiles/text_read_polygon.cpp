@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/handles.h"
 #include "core/memory.h"
 #include "core/point_brightness.h"
 #include "core/polygon.h"
@@ -95,7 +96,7 @@ bool read_transparent(TextReadContext& c, Polygon* p) {
     if (glass < 0)
       engine_report_error("read_transparent: Illegal blending mode - glass\n");
     else
-      Kavrel_polygon_set_translucent(reinterpret_cast<KAVREL_HANDLE>(p), glass);
+      Kavrel_polygon_set_translucent(handle_of(p), glass);
   }
   return true;
 }

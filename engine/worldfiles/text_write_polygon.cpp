@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/handles.h"
 #include "core/math.h"
 #include "core/point_brightness.h"
 #include "core/polygon.h"
@@ -105,7 +106,7 @@ void write_header(std::string& out, const Polygon* p, int flags) {
     out += " SECOND " + text_written_bitmap_name(kp::path_base_name(p->second_bitmap_name).c_str()) + "\n";
   else
     out += "\n";
-  int glass = Kavrel_polygon_get_translucent(reinterpret_cast<KAVREL_HANDLE>(const_cast<Polygon*>(p)));
+  int glass = Kavrel_polygon_get_translucent(handle_of(p));
   const int transparent = p->transparent_index < 0 ? -1 : std::min(p->transparent_index, 255);
   out += text_format("\t\tTRANSPARENT: %d  %s\n", transparent, text_glass_word(glass < 0 ? 0 : glass));
   out += p->rotated ? "\t\tROTATED: YES\n" : "\t\tROTATED: NO\n";

@@ -1,5 +1,5 @@
-// The bitmap family of the engine interface: loading, finding and unloading bitmaps, their
-// sizes, pixels and palettes, resampled copies, and the engine's bulk unloads.
+// The bitmap family of the engine interface: the handle check, loading, finding and
+// unloading bitmaps, their sizes, pixels and palettes, and resampled copies.
 #include <cstring>
 
 #include "core/engine_state.h"
@@ -10,14 +10,10 @@
 #include "kavrel_api.h"
 #include "kplatform/paths.h"
 #include "render/bitmaps/bitmap.h"
-#include "render/bitmaps/bitmap_world.h"
 #include "render/bitmaps/jbm_resize.h"
 #include "render/bitmaps/pixel_format.h"
 
 namespace {
-
-BitmapTexture* as_bitmap(KAVREL_HANDLE h) { return reinterpret_cast<BitmapTexture*>(h); }
-KAVREL_HANDLE as_handle(BitmapTexture* b) { return reinterpret_cast<KAVREL_HANDLE>(b); }
 
 // The colour of an index as the normal palette shows it.
 void normal_colour(const JbmInfo& info, int index, int* r, int* g, int* b) {
@@ -32,6 +28,11 @@ void normal_colour(const JbmInfo& info, int index, int* r, int* g, int* b) {
 
 extern "C" {
 
+// The handle check of the family (core/handles.h).
+KAVREL_API int Kavrel_bitmap_is_bitmap(KAVREL_HANDLE bitmap, const char* caller_name) {
+  return handle_check(bitmap, ENTITY_TYPE_BITMAP, caller_name);
+}
+
 KAVREL_API KAVREL_HANDLE Kavrel_bitmap_load(const char* file_name, int transparent_index) {
   if (!file_name) {
     engine_message_box(nullptr, "Kavrel_bitmap_load: got a NULL string\n");
@@ -39,65 +40,75 @@ KAVREL_API KAVREL_HANDLE Kavrel_bitmap_load(const char* file_name, int transpare
   }
   if (!g_engine.world_loaded && Kavrel_engine_load_world(nullptr, nullptr, nullptr, 0) != 0) return nullptr;
   std::string path = kp::path_join(g_engine.bitmaps_directory ? g_engine.bitmaps_directory : "", file_name);
-  return as_handle(bitmap_texture_create(&g_world.bitmaps, path.c_str(), transparent_index));
+  return handle_of(bitmap_texture_create(&g_world.bitmaps, path.c_str(), transparent_index));
 }
 
 KAVREL_API KAVREL_HANDLE Kavrel_bitmap_get_handle(const char* name, int transparent_index) {
   if (!name) return nullptr;
-  return as_handle(bitmap_texture_find(g_world.bitmaps, name, transparent_index));
+  return handle_of(bitmap_texture_find(g_world.bitmaps, name, transparent_index));
 }
 
 KAVREL_API const char* Kavrel_bitmap_get_name(KAVREL_HANDLE bitmap) {
-  if (!Kavrel_bitmap_is_bitmap(bitmap, "Kavrel_bitmap_get_name")) return nullptr;
-  return as_bitmap(bitmap)->info.name;
+  BitmapTexture* b = handle_as<BitmapTexture>(bitmap, __func__);
+  if (!b) return nullptr;
+  return b->info.name;
 }
 
-KAVREL_API KAVREL_HANDLE Kavrel_bitmap_get_first_bitmap(void) { return as_handle(g_world.bitmaps); }
+KAVREL_API KAVREL_HANDLE Kavrel_bitmap_get_first_bitmap(void) { return handle_of(g_world.bitmaps); }
 
 KAVREL_API KAVREL_HANDLE Kavrel_bitmap_get_next(KAVREL_HANDLE bitmap) {
-  if (!Kavrel_bitmap_is_bitmap(bitmap, "Kavrel_bitmap_get_next")) return nullptr;
-  return as_handle(as_bitmap(bitmap)->next);
+  BitmapTexture* b = handle_as<BitmapTexture>(bitmap, __func__);
+  if (!b) return nullptr;
+  return handle_of(b->next);
 }
 
 KAVREL_API int Kavrel_bitmap_unload(KAVREL_HANDLE bitmap) {
-  if (!Kavrel_bitmap_is_bitmap(bitmap, "Kavrel_bitmap_unload")) return -1;
-  bitmap_texture_delete(&g_world.bitmaps, as_bitmap(bitmap));
+  BitmapTexture* b = handle_as<BitmapTexture>(bitmap, __func__);
+  if (!b) return -1;
+  bitmap_texture_delete(&g_world.bitmaps, b);
   return 0;
 }
 
 KAVREL_API int Kavrel_bitmap_get_width(KAVREL_HANDLE bitmap) {
-  if (!Kavrel_bitmap_is_bitmap(bitmap, "Kavrel_bitmap_get_width")) return -1;
-  return as_bitmap(bitmap)->info.width;
+  BitmapTexture* b = handle_as<BitmapTexture>(bitmap, __func__);
+  if (!b) return -1;
+  return b->info.width;
 }
 
 KAVREL_API int Kavrel_bitmap_get_height(KAVREL_HANDLE bitmap) {
-  if (!Kavrel_bitmap_is_bitmap(bitmap, "Kavrel_bitmap_get_height")) return -1;
-  return as_bitmap(bitmap)->info.height;
+  BitmapTexture* b = handle_as<BitmapTexture>(bitmap, __func__);
+  if (!b) return -1;
+  return b->info.height;
 }
 
 KAVREL_API uint8_t* Kavrel_bitmap_get_memory(KAVREL_HANDLE bitmap) {
-  if (!Kavrel_bitmap_is_bitmap(bitmap, "Kavrel_bitmap_get_memory")) return nullptr;
-  return jbm_pixels(&as_bitmap(bitmap)->info);
+  BitmapTexture* b = handle_as<BitmapTexture>(bitmap, __func__);
+  if (!b) return nullptr;
+  return jbm_pixels(&b->info);
 }
 
 KAVREL_API uint16_t* Kavrel_bitmap_get_palette(KAVREL_HANDLE bitmap) {
-  if (!Kavrel_bitmap_is_bitmap(bitmap, "Kavrel_bitmap_get_palette")) return nullptr;
-  return as_bitmap(bitmap)->info.palettes[NORMAL_PALETTE];
+  BitmapTexture* b = handle_as<BitmapTexture>(bitmap, __func__);
+  if (!b) return nullptr;
+  return b->info.palettes[NORMAL_PALETTE];
 }
 
 KAVREL_API int Kavrel_bitmap_get_palette_size(KAVREL_HANDLE bitmap) {
-  if (!Kavrel_bitmap_is_bitmap(bitmap, "Kavrel_bitmap_get_palette_size")) return -1;
-  return as_bitmap(bitmap)->info.colour_count;
+  BitmapTexture* b = handle_as<BitmapTexture>(bitmap, __func__);
+  if (!b) return -1;
+  return b->info.colour_count;
 }
 
 KAVREL_API int Kavrel_bitmap_get_transparent_index(KAVREL_HANDLE bitmap) {
-  if (!Kavrel_bitmap_is_bitmap(bitmap, "Kavrel_bitmap_get_transparent_index")) return -1;
-  return as_bitmap(bitmap)->info.transparent_index;
+  BitmapTexture* b = handle_as<BitmapTexture>(bitmap, __func__);
+  if (!b) return -1;
+  return b->info.transparent_index;
 }
 
 KAVREL_API int Kavrel_bitmap_get_transparent_rgb(KAVREL_HANDLE bitmap, int* red, int* green, int* blue) {
-  if (!Kavrel_bitmap_is_bitmap(bitmap, "Kavrel_bitmap_get_transparent_rgb")) return -1;
-  const JbmInfo& info = as_bitmap(bitmap)->info;
+  const BitmapTexture* b = handle_as<const BitmapTexture>(bitmap, __func__);
+  if (!b) return -1;
+  const JbmInfo& info = b->info;
   int t = info.transparent_index;
   if (t < 0) return -1;
   if (t < info.colour_count) {
@@ -111,16 +122,18 @@ KAVREL_API int Kavrel_bitmap_get_transparent_rgb(KAVREL_HANDLE bitmap, int* red,
 }
 
 KAVREL_API int Kavrel_bitmap_index_to_rgb(KAVREL_HANDLE bitmap, int index, int* red, int* green, int* blue) {
-  if (!Kavrel_bitmap_is_bitmap(bitmap, "Kavrel_bitmap_index_to_rgb")) return -1;
-  const JbmInfo& info = as_bitmap(bitmap)->info;
+  BitmapTexture* b = handle_as<BitmapTexture>(bitmap, __func__);
+  if (!b) return -1;
+  const JbmInfo& info = b->info;
   if (index < 0 || index >= info.colour_count) return -1;
   normal_colour(info, index, red, green, blue);
   return 0;
 }
 
 KAVREL_API int Kavrel_bitmap_rgb_color_to_index(KAVREL_HANDLE bitmap, int red, int green, int blue) {
-  if (!Kavrel_bitmap_is_bitmap(bitmap, "Kavrel_bitmap_rgb_color_to_index")) return -1;
-  const JbmInfo& info = as_bitmap(bitmap)->info;
+  const BitmapTexture* texture = handle_as<const BitmapTexture>(bitmap, __func__);
+  if (!texture) return -1;
+  const JbmInfo& info = texture->info;
   int best = 0;
   int64_t best_d = -1;
   for (int i = 0; i < info.colour_count; i++) {
@@ -137,8 +150,8 @@ KAVREL_API int Kavrel_bitmap_rgb_color_to_index(KAVREL_HANDLE bitmap, int red, i
 }
 
 KAVREL_API int Kavrel_bitmap_set_palette_color(KAVREL_HANDLE bitmap, int index, int red, int green, int blue) {
-  if (!Kavrel_bitmap_is_bitmap(bitmap, "Kavrel_bitmap_set_palette_color")) return -1;
-  BitmapTexture* b = as_bitmap(bitmap);
+  BitmapTexture* b = handle_as<BitmapTexture>(bitmap, __func__);
+  if (!b) return -1;
   if (index < 0 || index >= b->info.colour_count) {
     engine_report_errorf("Kavrel_bitmap_set_palette_color: index %d is not below the %d colours\n", index,
                          b->info.colour_count);
@@ -164,8 +177,8 @@ KAVREL_API int Kavrel_bitmap_set_palette_color(KAVREL_HANDLE bitmap, int index, 
 }
 
 KAVREL_API KAVREL_HANDLE Kavrel_bitmap_resample(KAVREL_HANDLE bitmap, int width, int height) {
-  if (!Kavrel_bitmap_is_bitmap(bitmap, "Kavrel_bitmap_resample")) return nullptr;
-  BitmapTexture* b = as_bitmap(bitmap);
+  BitmapTexture* b = handle_as<BitmapTexture>(bitmap, __func__);
+  if (!b) return nullptr;
   if (!bitmap_size_ok(width, height)) {
     engine_report_errorf("Kavrel_bitmap_resample: bad size %d x %d\n", width, height);
     return nullptr;
@@ -184,24 +197,15 @@ KAVREL_API KAVREL_HANDLE Kavrel_bitmap_resample(KAVREL_HANDLE bitmap, int width,
   copy->source_index = nullptr;
   BitmapTexture* made = bitmap_texture_adopt(&g_world.bitmaps, copy, b->mtime);
   jbm_free(copy);
-  return as_handle(made);
+  return handle_of(made);
 }
 
 KAVREL_API int Kavrel_bitmap_get_number_of_polygons_using_bitmap(KAVREL_HANDLE bitmap) {
-  if (!Kavrel_bitmap_is_bitmap(bitmap, "Kavrel_bitmap_get_number_of_polygons_using_bitmap")) return -1;
-  const BitmapTexture* b = as_bitmap(bitmap);
+  const BitmapTexture* b = handle_as<const BitmapTexture>(bitmap, __func__);
+  if (!b) return -1;
   int count = 0;
   for (Polygon* p = world_first_polygon(); p; p = world_next_polygon(p))
     if (p->bitmap == b || p->second_bitmap == b) count++;
-  return count;
-}
-
-KAVREL_API int Kavrel_engine_unload_unused_bitmaps(void) { return bitmap_unload_unused(); }
-
-KAVREL_API int Kavrel_engine_unload_all_bitmaps(void) {
-  int count = 0;
-  for (const BitmapTexture* b = g_world.bitmaps; b; b = b->next) count++;
-  bitmap_table_free(&g_world.bitmaps);
   return count;
 }
 

@@ -25,3 +25,8 @@ bool picture_window_present(void* window, const kp::Surface& surface);
 // A picture read from a BMP file, or from a JPEG decoded to 256 colours as bitmaps are.
 // False with a reason.
 bool picture_read_file(const char* file_name, kp::Surface* out, std::string* why);
+// The readers behind it, as images: a name ending in "jpg" (any case) is read as JPEG,
+// decoded to 256 colours into an 8-bit image; anything else as BMP.
+bool picture_name_is_jpg(const std::string& name);
+bool picture_read_jpeg_256(const char* file_name, kp::Image* image, std::string* why);
+bool picture_read_bmp(const char* file_name, kp::Image* image, std::string* why);

@@ -1,4 +1,5 @@
-// Kavrel_bitmap_save: a bitmap written as BMP, JPEG or JBM, chosen by the file's extension.
+// Writing a bitmap out as BMP, JPEG or JBM, chosen by the file's extension (for
+// Kavrel_bitmap_save, whose name its reports carry).
 #include "render/bitmaps/bitmap_save.h"
 
 #include <strings.h>
@@ -6,7 +7,6 @@
 #include <string>
 
 #include "core/report.h"
-#include "kavrel_api.h"
 #include "kplatform/bmp.h"
 #include "kplatform/files.h"
 #include "kplatform/paths.h"
@@ -45,13 +45,7 @@ void bitmap_to_image(const JbmInfo& info, kp::Image* image) {
     image->palette[i] = kp::PaletteEntry{picture.colours[i].r, picture.colours[i].g, picture.colours[i].b};
 }
 
-extern "C" KAVREL_API int Kavrel_bitmap_save(KAVREL_HANDLE bitmap, const char* file_name) {
-  if (!Kavrel_bitmap_is_bitmap(bitmap, "Kavrel_bitmap_save")) return -1;
-  if (!file_name || !file_name[0]) {
-    engine_report_error("Kavrel_bitmap_save: got a NULL file name\n");
-    return -1;
-  }
-  const JbmInfo& info = reinterpret_cast<BitmapTexture*>(bitmap)->info;
+int bitmap_save(const JbmInfo& info, const char* file_name) {
   const std::string name = file_name;
   const std::string ext = kp::path_extension(name);
   bool ok;

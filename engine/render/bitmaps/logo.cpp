@@ -87,7 +87,7 @@ void logo_free() {
   g_logo = nullptr;
 }
 
-extern "C" KAVREL_API KAVREL_PICTURE Kavrel_engine_get_logo(void) {
+KAVREL_PICTURE logo_picture() {
   engine_lazy_start();
   if (g_logo) return g_logo;
   std::string path = logo_path();

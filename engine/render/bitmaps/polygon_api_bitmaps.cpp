@@ -2,6 +2,7 @@
 // needs the bitmap record.
 #include <string>
 
+#include "core/handles.h"
 #include "core/polygon.h"
 #include "core/polygon_fragments.h"
 #include "core/report.h"
@@ -12,10 +13,10 @@
 extern "C" {
 
 KAVREL_API int Kavrel_polygon_set_second_bitmap(KAVREL_HANDLE polygon, KAVREL_HANDLE bitmap) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_set_second_bitmap")) return -1;
-  if (bitmap && !Kavrel_bitmap_is_bitmap(bitmap, "Kavrel_polygon_set_second_bitmap")) return -1;
-  auto* b = reinterpret_cast<BitmapTexture*>(bitmap);
-  Polygon* p = reinterpret_cast<Polygon*>(polygon);
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return -1;
+  BitmapTexture* b = nullptr;  // NULL takes the second bitmap away
+  if (bitmap && !(b = handle_as<BitmapTexture>(bitmap, __func__))) return -1;
   // The name goes with the handle: it is what a saved world names.
   const std::string name = b && b->info.name ? kp::path_base_name(b->info.name) : std::string();
   const char* text = name.empty() ? nullptr : name.c_str();

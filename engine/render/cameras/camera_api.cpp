@@ -1,5 +1,6 @@
-// Kavrel_camera_ exports for the camera as a named entity: creation, the cameras list, the
-// current camera, names, deletion, save flag, whole-camera values and space conversions.
+// Kavrel_camera_ exports for the camera as a named entity: the handle check, creation, the
+// cameras list, the current camera, names, deletion, save flag, whole-camera values and
+// space conversions.
 #include <strings.h>
 
 #include <cmath>
@@ -14,12 +15,6 @@
 #include "render/cameras/projection.h"
 
 namespace {
-
-Camera* as_camera(KAVREL_HANDLE h, const char* fn) {
-  return Kavrel_camera_is_camera(h, fn) ? reinterpret_cast<Camera*>(h) : nullptr;
-}
-
-KAVREL_HANDLE handle_of(Camera* c) { return reinterpret_cast<KAVREL_HANDLE>(c); }
 
 // Checks values before anything of the camera changes.
 bool values_valid(const KAVREL_CAMERA_VALUES* v) {
@@ -58,6 +53,11 @@ int apply_values(Camera* c, const KAVREL_CAMERA_VALUES* v, const char* fn) {
 
 extern "C" {
 
+// The handle check of the family (core/handles.h).
+KAVREL_API int Kavrel_camera_is_camera(KAVREL_HANDLE camera, const char* caller_name) {
+  return handle_check(camera, ENTITY_TYPE_CAMERA, caller_name);
+}
+
 KAVREL_API KAVREL_HANDLE Kavrel_camera_create(const char* name) {
   if (!require_world_loaded("Kavrel_camera_create")) return nullptr;
   const double origin[3] = {0, 0, 0};
@@ -83,7 +83,7 @@ KAVREL_API KAVREL_HANDLE Kavrel_camera_get_using_name(const char* name) {
 KAVREL_API KAVREL_HANDLE Kavrel_camera_get_first_camera(void) { return handle_of(camera_list_first()); }
 
 KAVREL_API KAVREL_HANDLE Kavrel_camera_get_next_camera(KAVREL_HANDLE camera) {
-  Camera* c = as_camera(camera, "Kavrel_camera_get_next_camera");
+  Camera* c = handle_as<Camera>(camera, __func__);
   return c ? handle_of(c->next) : nullptr;
 }
 
@@ -93,17 +93,17 @@ KAVREL_API KAVREL_HANDLE Kavrel_camera_get_current(void) {
 }
 
 KAVREL_API int Kavrel_camera_get_width(KAVREL_HANDLE camera) {
-  Camera* c = as_camera(camera, "Kavrel_camera_get_width");
+  Camera* c = handle_as<Camera>(camera, __func__);
   return c ? c->width : -1;
 }
 
 KAVREL_API int Kavrel_camera_get_height(KAVREL_HANDLE camera) {
-  Camera* c = as_camera(camera, "Kavrel_camera_get_height");
+  Camera* c = handle_as<Camera>(camera, __func__);
   return c ? c->height : -1;
 }
 
 KAVREL_API int Kavrel_camera_set_name(KAVREL_HANDLE camera, const char* name) {
-  Camera* c = as_camera(camera, "Kavrel_camera_set_name");
+  Camera* c = handle_as<Camera>(camera, __func__);
   if (!c) return -1;
   if (!name || !*name) {
     engine_report_error("Kavrel_camera_set_name: can set an empty name\n");
@@ -117,12 +117,12 @@ KAVREL_API int Kavrel_camera_set_name(KAVREL_HANDLE camera, const char* name) {
 }
 
 KAVREL_API const char* Kavrel_camera_get_name(KAVREL_HANDLE camera) {
-  Camera* c = as_camera(camera, "Kavrel_camera_get_name");
+  Camera* c = handle_as<Camera>(camera, __func__);
   return c ? c->name : nullptr;
 }
 
 KAVREL_API int Kavrel_camera_delete(KAVREL_HANDLE camera) {
-  Camera* c = as_camera(camera, "Kavrel_camera_delete");
+  Camera* c = handle_as<Camera>(camera, __func__);
   if (!c) return -1;
   if (!camera_list_remove(c)) {
     engine_report_error("Kavrel_camera_delete: failed to extract camera\n");
@@ -135,7 +135,7 @@ KAVREL_API int Kavrel_camera_delete(KAVREL_HANDLE camera) {
 KAVREL_API void Kavrel_camera_delete_all(void) { camera_free_all(); }
 
 KAVREL_API int Kavrel_camera_set_save_flag(KAVREL_HANDLE camera, int yes_no) {
-  Camera* c = as_camera(camera, "Kavrel_camera_set_save_flag");
+  Camera* c = handle_as<Camera>(camera, __func__);
   if (!c) return -1;
   if (yes_no != YES && yes_no != NO) {
     engine_report_error("Kavrel_camera_set_save_flag: bad arguments\n");
@@ -146,12 +146,12 @@ KAVREL_API int Kavrel_camera_set_save_flag(KAVREL_HANDLE camera, int yes_no) {
 }
 
 KAVREL_API int Kavrel_camera_get_save_flag(KAVREL_HANDLE camera) {
-  Camera* c = as_camera(camera, "Kavrel_camera_get_save_flag");
+  Camera* c = handle_as<Camera>(camera, __func__);
   return c ? c->save_flag : -1;
 }
 
 KAVREL_API int Kavrel_camera_save(KAVREL_HANDLE camera, KAVREL_CAMERA_VALUES* values) {
-  Camera* c = as_camera(camera, "Kavrel_camera_save");
+  Camera* c = handle_as<Camera>(camera, __func__);
   if (!c) return -1;
   if (!values) {
     engine_report_error("Kavrel_camera_save: got a NULL pointer\n");
@@ -175,7 +175,7 @@ KAVREL_API int Kavrel_camera_save(KAVREL_HANDLE camera, KAVREL_CAMERA_VALUES* va
 }
 
 KAVREL_API int Kavrel_camera_set_values(KAVREL_HANDLE camera, const KAVREL_CAMERA_VALUES* values) {
-  Camera* c = as_camera(camera, "Kavrel_camera_set_values");
+  Camera* c = handle_as<Camera>(camera, __func__);
   if (!c) return -1;
   if (!values) {
     engine_report_error("Kavrel_camera_set_values: got a NULL pointer\n");
@@ -185,7 +185,7 @@ KAVREL_API int Kavrel_camera_set_values(KAVREL_HANDLE camera, const KAVREL_CAMER
 }
 
 KAVREL_API int Kavrel_camera_recreate(KAVREL_HANDLE camera, const KAVREL_CAMERA_VALUES* values) {
-  Camera* c = as_camera(camera, "Kavrel_camera_recreate");
+  Camera* c = handle_as<Camera>(camera, __func__);
   if (!c) return -1;
   if (!values) {
     engine_report_error("Kavrel_camera_recreate: got a NULL pointer\n");
@@ -201,7 +201,7 @@ KAVREL_API int Kavrel_camera_recreate(KAVREL_HANDLE camera, const KAVREL_CAMERA_
 
 KAVREL_API int Kavrel_camera_convert_point_to_world_space(KAVREL_HANDLE camera, const double point[3],
                                                           double out[3]) {
-  Camera* c = as_camera(camera, "Kavrel_camera_convert_point_to_world_space");
+  Camera* c = handle_as<Camera>(camera, __func__);
   if (!c) return -1;
   if (!point || !out) {
     engine_report_error("Kavrel_camera_convert_point_to_world_space: got a NULL pointer\n");
@@ -215,7 +215,7 @@ KAVREL_API int Kavrel_camera_convert_point_to_world_space(KAVREL_HANDLE camera, 
 
 KAVREL_API int Kavrel_camera_convert_point_to_camera_space(KAVREL_HANDLE camera, const double point[3],
                                                            double out[3]) {
-  Camera* c = as_camera(camera, "Kavrel_camera_convert_point_to_camera_space");
+  Camera* c = handle_as<Camera>(camera, __func__);
   if (!c) return -1;
   if (!point || !out) {
     engine_report_error("Kavrel_camera_convert_point_to_camera_space: got a NULL pointer\n");

@@ -1,6 +1,7 @@
 // Kavrel_camera_set_current: the current camera is sized for the rendering window it is
 // made current for, so this export sits with the rendering manager.
 #include "core/guards.h"
+#include "core/handles.h"
 #include "kavrel_api.h"
 #include "render/cameras/camera.h"
 #include "render/cameras/camera_list.h"
@@ -10,7 +11,7 @@ extern "C" {
 
 KAVREL_API int Kavrel_camera_set_current(KAVREL_HANDLE camera, void* window) {
   if (!require_world_loaded("Kavrel_camera_set_current")) return -1;
-  Camera* c = Kavrel_camera_is_camera(camera, "Kavrel_camera_set_current") ? reinterpret_cast<Camera*>(camera) : nullptr;
+  Camera* c = handle_as<Camera>(camera, __func__);
   if (!c) return -1;
   camera_make_current(c);
   // Sized to the window's picture when the window is one; current either way.

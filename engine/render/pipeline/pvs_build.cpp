@@ -1,4 +1,4 @@
-// Building the speed database (Kavrel_engine_create_speed_database): for every visited point,
+// Building the speed database (render/pipeline/pvs_build.h): for every visited point,
 // six square frames of the static world from the default camera (along +x, +y, -x, -y, +z,
 // -z) mark the polygons they draw in the bit string of the point's sample; then the database
 // and its readable text are written beside the world and made the world's database.
@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "core/engine_state.h"
-#include "core/guards.h"
 #include "core/math.h"
 #include "core/report.h"
 #include "kavrel_api.h"
@@ -21,6 +20,7 @@
 #include "render/pipeline/frame_output.h"
 #include "render/pipeline/general_settings_record.h"
 #include "render/pipeline/pipeline_settings.h"
+#include "render/pipeline/pvs_build.h"
 #include "render/pipeline/pvs_build_marks.h"
 #include "render/visibility/pvs_database.h"
 #include "render/visibility/pvs_numbering.h"
@@ -186,7 +186,9 @@ std::string write_database(const SpeedDatabase& db) {
   return {};
 }
 
-int build(const char* visited_points_file, int picture_size, int merge_distance) {
+}  // namespace
+
+int pvs_build_speed_database(const char* visited_points_file, int picture_size, int merge_distance) {
   if (!visited_points_file) {
     engine_report_errorf("%s: got a NULL pointer\n", kFn);
     return -1;
@@ -302,16 +304,3 @@ int build(const char* visited_points_file, int picture_size, int merge_distance)
   pvs_activate(std::move(db));
   return 0;
 }
-
-}  // namespace
-
-extern "C" {
-
-KAVREL_API int Kavrel_engine_create_speed_database(const char* visited_points_file_name, int picture_size,
-                                                   int merge_distance) {
-  if (!require_world_loaded(kFn)) return -1;
-  if (!require_viewer_mode(kFn)) return -1;
-  return build(visited_points_file_name, picture_size, merge_distance);
-}
-
-}  // extern "C"

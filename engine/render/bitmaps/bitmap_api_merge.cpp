@@ -3,6 +3,7 @@
 // becomes a bitmap of its own.
 #include <string>
 
+#include "core/handles.h"
 #include "core/memory.h"
 #include "core/report.h"
 #include "kavrel_api.h"
@@ -29,14 +30,16 @@ bool transparent_at(const JbmInfo& info, int x, int y) {
 }  // namespace
 
 extern "C" KAVREL_API KAVREL_HANDLE Kavrel_bitmap_merge(KAVREL_HANDLE first, KAVREL_HANDLE second, int merge_rule) {
-  if (!Kavrel_bitmap_is_bitmap(first, "Kavrel_bitmap_merge") || !Kavrel_bitmap_is_bitmap(second, "Kavrel_bitmap_merge"))
-    return nullptr;
+  const BitmapTexture* first_bitmap = handle_as<const BitmapTexture>(first, __func__);
+  if (!first_bitmap) return nullptr;
+  const BitmapTexture* second_bitmap = handle_as<const BitmapTexture>(second, __func__);
+  if (!second_bitmap) return nullptr;
   if (merge_rule < MERGE_OVERLAY || merge_rule > MERGE_AVERAGE) {
     engine_report_errorf("Kavrel_bitmap_merge: unknown merge rule %d\n", merge_rule);
     return nullptr;
   }
-  const JbmInfo& a = reinterpret_cast<BitmapTexture*>(first)->info;
-  const JbmInfo& b = reinterpret_cast<BitmapTexture*>(second)->info;
+  const JbmInfo& a = first_bitmap->info;
+  const JbmInfo& b = second_bitmap->info;
 
   // The second bitmap is stretched over the first (nearest pixel).
   kp::Image image;
@@ -97,5 +100,5 @@ extern "C" KAVREL_API KAVREL_HANDLE Kavrel_bitmap_merge(KAVREL_HANDLE first, KAV
   kp::file_mtime(file, &mtime);
   BitmapTexture* made = bitmap_texture_adopt(&g_world.bitmaps, &info, mtime);
   if (!made) jbm_info_release(&info);
-  return reinterpret_cast<KAVREL_HANDLE>(made);
+  return handle_of(made);
 }

@@ -1,12 +1,12 @@
-// The BSP exports: the precision of the tree build and the cutting of a polygon by a plane.
+// Kavrel_polygon_split: cutting a polygon by a plane into two new polygons, with the
+// splitter the BSP tree build uses.
 #include <cmath>
 
-#include "core/engine_state.h"
+#include "core/bsp_split.h"
 #include "core/handles.h"
 #include "core/polygon_lists.h"
 #include "core/report.h"
 #include "kavrel_api.h"
-#include "core/bsp_split.h"
 
 namespace {
 
@@ -15,36 +15,20 @@ KAVREL_HANDLE hand_out(Polygon* piece) {
   piece->module = nullptr;
   piece->dynamic_object = nullptr;
   world_keep_loose_polygon(piece);
-  return reinterpret_cast<KAVREL_HANDLE>(piece);
+  return handle_of(piece);
 }
 
 }  // namespace
 
 extern "C" {
 
-KAVREL_API int Kavrel_engine_set_bsp_precision(double precision) {
-  // The start sets the default, so it runs first and never overwrites the caller's value.
-  engine_lazy_start();
-  // Not a number or infinite is refused too: every point would sit on every plane.
-  if (!(precision > 0) || !std::isfinite(precision)) {
-    engine_message_box(nullptr, "Kavrel_engine_set_bsp_precision: values must be bigger than 0.\n");
-    return -1;
-  }
-  g_engine.bsp_precision = precision;
-  return 0;
-}
-
-KAVREL_API double Kavrel_engine_get_bsp_precision(void) {
-  engine_lazy_start();
-  return g_engine.bsp_precision;
-}
-
 KAVREL_API int Kavrel_polygon_split(KAVREL_HANDLE polygon, const double plane[4], KAVREL_HANDLE* front_piece,
                                     KAVREL_HANDLE* back_piece) {
   const char* fn = "Kavrel_polygon_split";
   if (front_piece) *front_piece = nullptr;
   if (back_piece) *back_piece = nullptr;
-  if (!Kavrel_polygon_is_polygon(polygon, fn)) return -1;
+  Polygon* p = handle_as<Polygon>(polygon, fn);
+  if (!p) return -1;
   if (!plane) {
     engine_report_errorf("%s: got a NULL pointer\n", fn);
     return -1;
@@ -59,7 +43,7 @@ KAVREL_API int Kavrel_polygon_split(KAVREL_HANDLE polygon, const double plane[4]
   for (double& v : unit) v /= length;
   Polygon* front = nullptr;
   Polygon* back = nullptr;
-  if (split_polygon(reinterpret_cast<Polygon*>(polygon), unit, SPLIT_POLYGON_EPSILON, &front, &back) != 0) return -1;
+  if (split_polygon(p, unit, SPLIT_POLYGON_EPSILON, &front, &back) != 0) return -1;
   bool cut = front->point_count >= 3 && back->point_count >= 3;
   if (cut && front_piece)
     *front_piece = hand_out(front);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/math.h"
+#include "core/handles.h"
 #include "core/report.h"
 #include "kavrel_api.h"
 #include "render/cameras/camera.h"
@@ -12,10 +13,6 @@
 #include "render/cameras/screen_conversion.h"
 
 namespace {
-
-Camera* as_camera(KAVREL_HANDLE h, const char* fn) {
-  return Kavrel_camera_is_camera(h, fn) ? reinterpret_cast<Camera*>(h) : nullptr;
-}
 
 bool null_pointer(const void* p, const char* fn) {
   if (p) return false;
@@ -32,7 +29,7 @@ bool finite_vector(double x, double y, double z, const char* fn) {
 
 // Turns the camera's axes about world axis `axis` (0 x, 1 y, 2 z) or about its own.
 int rotate(KAVREL_HANDLE camera, int axis, double radians, int space_flag, const char* fn) {
-  Camera* c = as_camera(camera, fn);
+  Camera* c = handle_as<Camera>(camera, fn);
   if (!c) return -1;
   if (space_flag != WORLD_SPACE && space_flag != CAMERA_SPACE) {
     engine_message_box(nullptr, (std::string(fn) + ": invalid space_flag\n").c_str());
@@ -61,7 +58,7 @@ int rotate(KAVREL_HANDLE camera, int axis, double radians, int space_flag, const
 double clamp_tilt(double degrees) { return degrees < -90.0 ? -90.0 : (degrees > 90.0 ? 90.0 : degrees); }
 
 double set_tilt(KAVREL_HANDLE camera, double degrees, bool relative, const char* fn) {
-  Camera* c = as_camera(camera, fn);
+  Camera* c = handle_as<Camera>(camera, fn);
   if (!c) return 0.0;
   if (relative) degrees += camera_get_tilt(c);
   if (std::isnan(degrees)) return camera_get_tilt(c);
@@ -71,7 +68,7 @@ double set_tilt(KAVREL_HANDLE camera, double degrees, bool relative, const char*
 }
 
 double set_head_angle(KAVREL_HANDLE camera, double degrees, bool relative, const char* fn) {
-  Camera* c = as_camera(camera, fn);
+  Camera* c = handle_as<Camera>(camera, fn);
   if (!c) return 0.0;
   double current = camera_get_head_angle(c);
   double difference = relative ? degrees : degrees - current;
@@ -91,7 +88,7 @@ double reduce_bank(double degrees) {
 }
 
 double set_bank(KAVREL_HANDLE camera, double degrees, bool relative, const char* fn) {
-  Camera* c = as_camera(camera, fn);
+  Camera* c = handle_as<Camera>(camera, fn);
   if (!c) return 0.0;
   double current = camera_get_bank(c);
   if (relative) degrees += current;
@@ -117,7 +114,7 @@ int point_under_pixel(Camera* c, int x, int y, double point[3]) {
 extern "C" {
 
 KAVREL_API int Kavrel_camera_set_location(KAVREL_HANDLE camera, double x, double y, double z) {
-  Camera* c = as_camera(camera, "Kavrel_camera_set_location");
+  Camera* c = handle_as<Camera>(camera, __func__);
   if (!c) return -1;
   if (!finite_vector(x, y, z, "Kavrel_camera_set_location")) return -1;
   const double location[3] = {x, y, z};
@@ -126,21 +123,21 @@ KAVREL_API int Kavrel_camera_set_location(KAVREL_HANDLE camera, double x, double
 }
 
 KAVREL_API int Kavrel_camera_get_location(KAVREL_HANDLE camera, double location[3]) {
-  Camera* c = as_camera(camera, "Kavrel_camera_get_location");
+  Camera* c = handle_as<Camera>(camera, __func__);
   if (!c || null_pointer(location, "Kavrel_camera_get_location")) return -1;
   camera_get_location(c, location);
   return 0;
 }
 
 KAVREL_API int Kavrel_camera_set_direction(KAVREL_HANDLE camera, double x, double y, double z) {
-  Camera* c = as_camera(camera, "Kavrel_camera_set_direction");
+  Camera* c = handle_as<Camera>(camera, __func__);
   if (!c) return -1;
   const double direction[3] = {x, y, z};
   return camera_set_direction(c, direction);
 }
 
 KAVREL_API int Kavrel_camera_get_direction(KAVREL_HANDLE camera, double direction[3]) {
-  Camera* c = as_camera(camera, "Kavrel_camera_get_direction");
+  Camera* c = handle_as<Camera>(camera, __func__);
   if (!c || null_pointer(direction, "Kavrel_camera_get_direction")) return -1;
   camera_get_direction(c, direction);
   return 0;
@@ -148,7 +145,7 @@ KAVREL_API int Kavrel_camera_get_direction(KAVREL_HANDLE camera, double directio
 
 KAVREL_API int Kavrel_camera_set_axis_system(KAVREL_HANDLE camera, const double x_axis[3], const double y_axis[3],
                                              const double z_axis[3]) {
-  Camera* c = as_camera(camera, "Kavrel_camera_set_axis_system");
+  Camera* c = handle_as<Camera>(camera, __func__);
   if (!c || null_pointer(x_axis, "Kavrel_camera_set_axis_system") ||
       null_pointer(y_axis, "Kavrel_camera_set_axis_system") || null_pointer(z_axis, "Kavrel_camera_set_axis_system"))
     return -1;
@@ -161,7 +158,7 @@ KAVREL_API int Kavrel_camera_set_axis_system(KAVREL_HANDLE camera, const double 
 
 KAVREL_API int Kavrel_camera_get_axis_system(KAVREL_HANDLE camera, double x_axis[3], double y_axis[3],
                                              double z_axis[3]) {
-  Camera* c = as_camera(camera, "Kavrel_camera_get_axis_system");
+  Camera* c = handle_as<Camera>(camera, __func__);
   if (!c || null_pointer(x_axis, "Kavrel_camera_get_axis_system") ||
       null_pointer(y_axis, "Kavrel_camera_get_axis_system") || null_pointer(z_axis, "Kavrel_camera_get_axis_system"))
     return -1;
@@ -172,7 +169,7 @@ KAVREL_API int Kavrel_camera_get_axis_system(KAVREL_HANDLE camera, double x_axis
 }
 
 KAVREL_API int Kavrel_camera_point_at(KAVREL_HANDLE camera, double x, double y, double z) {
-  Camera* c = as_camera(camera, "Kavrel_camera_point_at");
+  Camera* c = handle_as<Camera>(camera, __func__);
   if (!c) return -1;
   double location[3], direction[3];
   const double target[3] = {x, y, z};
@@ -182,7 +179,7 @@ KAVREL_API int Kavrel_camera_point_at(KAVREL_HANDLE camera, double x, double y, 
 }
 
 KAVREL_API int Kavrel_camera_point_at_2D(KAVREL_HANDLE camera, int x, int y) {
-  Camera* c = as_camera(camera, "Kavrel_camera_point_at_2D");
+  Camera* c = handle_as<Camera>(camera, __func__);
   if (!c) return -1;
   double point[3], location[3], direction[3];
   if (point_under_pixel(c, x, y, point) != 0) return -1;
@@ -192,7 +189,7 @@ KAVREL_API int Kavrel_camera_point_at_2D(KAVREL_HANDLE camera, int x, int y) {
 }
 
 KAVREL_API int Kavrel_camera_move(KAVREL_HANDLE camera, int space_flag, double dx, double dy, double dz) {
-  Camera* c = as_camera(camera, "Kavrel_camera_move");
+  Camera* c = handle_as<Camera>(camera, __func__);
   if (!c) return -1;
   if (space_flag != WORLD_SPACE && space_flag != CAMERA_SPACE) {
     engine_message_box(nullptr, "Kavrel_camera_move: invalid space_flag\n");
@@ -209,7 +206,7 @@ KAVREL_API int Kavrel_camera_move(KAVREL_HANDLE camera, int space_flag, double d
 }
 
 KAVREL_API int Kavrel_camera_move_toward_point_2D(KAVREL_HANDLE camera, int x, int y, double fraction) {
-  Camera* c = as_camera(camera, "Kavrel_camera_move_toward_point_2D");
+  Camera* c = handle_as<Camera>(camera, __func__);
   if (!c) return -1;
   double point[3], location[3], way[3];
   if (point_under_pixel(c, x, y, point) != 0) return -1;
@@ -223,7 +220,7 @@ KAVREL_API int Kavrel_camera_move_toward_point_2D(KAVREL_HANDLE camera, int x, i
 KAVREL_API int Kavrel_camera_get_location_to_fit_rectangle(KAVREL_HANDLE camera, int left, int top, int right,
                                                            int bottom, double location[3]) {
   const char* fn = "Kavrel_camera_get_location_to_fit_rectangle";
-  Camera* c = as_camera(camera, fn);
+  Camera* c = handle_as<Camera>(camera, fn);
   if (!c || null_pointer(location, fn)) return -1;
   double point[3];
   if (point_under_pixel(c, (left + right) / 2, (top + bottom) / 2, point) != 0) return -1;
@@ -258,7 +255,7 @@ KAVREL_API double Kavrel_camera_modify_tilt(KAVREL_HANDLE camera, double degrees
   return set_tilt(camera, degrees, true, "Kavrel_camera_modify_tilt");
 }
 KAVREL_API double Kavrel_camera_get_tilt(KAVREL_HANDLE camera) {
-  Camera* c = as_camera(camera, "Kavrel_camera_get_tilt");
+  Camera* c = handle_as<Camera>(camera, __func__);
   return c ? camera_get_tilt(c) : 0.0;
 }
 
@@ -269,7 +266,7 @@ KAVREL_API double Kavrel_camera_modify_head_angle(KAVREL_HANDLE camera, double d
   return set_head_angle(camera, degrees, true, "Kavrel_camera_modify_head_angle");
 }
 KAVREL_API double Kavrel_camera_get_head_angle(KAVREL_HANDLE camera) {
-  Camera* c = as_camera(camera, "Kavrel_camera_get_head_angle");
+  Camera* c = handle_as<Camera>(camera, __func__);
   return c ? camera_get_head_angle(c) : 0.0;
 }
 
@@ -280,7 +277,7 @@ KAVREL_API double Kavrel_camera_modify_bank(KAVREL_HANDLE camera, double degrees
   return set_bank(camera, degrees, true, "Kavrel_camera_modify_bank");
 }
 KAVREL_API double Kavrel_camera_get_bank(KAVREL_HANDLE camera) {
-  Camera* c = as_camera(camera, "Kavrel_camera_get_bank");
+  Camera* c = handle_as<Camera>(camera, __func__);
   return c ? camera_get_bank(c) : 0.0;
 }
 

@@ -1,5 +1,6 @@
-// Diagnostic exports for checking an application's binding to the engine. Addresses given
-// by the application are read through safe_read, so a bad one is shown, never faulted on.
+// The Kavrel_utilities_ exports of the engine frame: diagnostics for checking an
+// application's binding to the engine, and the system version check. Addresses given by the
+// application are read through safe_read, so a bad one is shown, never faulted on.
 #include <cinttypes>
 #include <cstdio>
 #include <string>
@@ -82,5 +83,7 @@ KAVREL_API void Kavrel_utilities_test_LPCSTR(const char* text) {
   if (!safe_read_string(text, &s, 65536)) s = kUnreadable;
   engine_message_box("Kavrel_utilities_test_LPCSTR", s.c_str());
 }
+
+KAVREL_API int Kavrel_utilities_is_windows98_or_later(void) { return YES; }
 
 }  // extern "C"

@@ -1,6 +1,6 @@
 // The `Kavrel_engine_` drawing settings of the frame pipeline: depth buffer, rendering modes,
 // culling depth, far-object colour accuracy, group to render, drawing on top, background
-// colour, perspective correction; and the background family's create / use.
+// colour and perspective correction.
 #include <cmath>
 
 #include "core/engine_state.h"
@@ -8,8 +8,6 @@
 #include "core/handles.h"
 #include "core/report.h"
 #include "kavrel_api.h"
-#include "render/pipeline/background_draw.h"
-#include "render/bitmaps/bitmap.h"
 #include "render/pipeline/general_settings_record.h"
 #include "render/pipeline/pipeline_reach.h"
 #include "render/pipeline/pipeline_settings.h"
@@ -137,8 +135,9 @@ KAVREL_API int Kavrel_engine_decrease_far_objects_color_accuracy(void) {
 }
 
 KAVREL_API int Kavrel_engine_set_group_to_render(KAVREL_HANDLE group) {
-  if (group && !handle_check(group, ENTITY_TYPE_GROUP, "Kavrel_engine_set_group_to_render")) return -1;
-  g_pipeline.group_to_render = reinterpret_cast<Group*>(group);
+  Group* g;
+  if (!handle_check_as(group, __func__, &g)) return -1;
+  g_pipeline.group_to_render = g;
   return 0;
 }
 
@@ -194,42 +193,6 @@ KAVREL_API int Kavrel_engine_toggle_perspective_correction_accuracy(void) {
     if (g_pipeline.fixed_step > 32) g_pipeline.fixed_step = 1;
   }
   return g_pipeline.fixed_step;
-}
-
-KAVREL_API KAVREL_HANDLE Kavrel_background_create(const char* name, const char* bitmap_file_name) {
-  if (!require_world_loaded("Kavrel_background_create")) return nullptr;
-  if (!bitmap_file_name || !*bitmap_file_name) {
-    engine_report_error("Kavrel_background_create: got a NULL string\n");
-    return nullptr;
-  }
-  Background* b = init_background(name && *name ? name : "background");
-  if (!b) return nullptr;
-  if (background_add_frame(b, bitmap_file_name) != 0) {
-    background_free(b);
-    return nullptr;
-  }
-  std::string path = bitmap_file_name;
-  const char* dir = g_engine.bitmaps_directory;
-  const bool absolute = path[0] == '\\' || path[0] == '/' || (path.size() > 1 && path[1] == ':');
-  if (!absolute && dir && *dir) {
-    std::string d = dir;
-    if (d.back() != '\\' && d.back() != '/') d += '\\';
-    path = d + path;
-  }
-  b->frames->bitmap = bitmap_texture_create(&g_world.bitmaps, path.c_str(), -1);
-  if (!b->frames->bitmap) {
-    background_free(b);
-    return nullptr;
-  }
-  background_append(b);
-  return reinterpret_cast<KAVREL_HANDLE>(b);
-}
-
-KAVREL_API int Kavrel_background_use(KAVREL_HANDLE background) {
-  if (!require_world_loaded("Kavrel_background_use")) return -1;
-  if (background && !handle_check(background, ENTITY_TYPE_BACKGROUND, "Kavrel_background_use")) return -1;
-  background_use(reinterpret_cast<Background*>(background));
-  return 0;
 }
 
 }  // extern "C"

@@ -29,7 +29,8 @@ extern "C" KAVREL_API int Kavrel_engine_save(const char* file_name, KAVREL_HANDL
     engine_message_box(nullptr, "Kavrel_engine_save: got a NULL file_name !\n");
     return -1;
   }
-  if (!handle_check(group, ENTITY_TYPE_GROUP, kFn)) return -1;
+  Group* g;  // NULL: the whole world
+  if (!handle_check_as(group, kFn, &g)) return -1;
   std::string ext = kp::path_extension(file_name);
   if (!g_engine.editor_mode && strcasecmp(ext.c_str(), "kavrel") != 0) {
     engine_report_error("Kavrel_engine_save: Only binary formats can be saved in viewer mode");
@@ -53,16 +54,16 @@ extern "C" KAVREL_API int Kavrel_engine_save(const char* file_name, KAVREL_HANDL
     return -1;
   }
   log_window_set_stage("Light");
-  compute_group_vertex_normals(reinterpret_cast<Group*>(group));
+  compute_group_vertex_normals(g);
   log_window_set_stage("Saving");
   int result = -1;
   if (strcasecmp(ext.c_str(), "kavrel") == 0) {
-    result = engine_save_kavrel_binary_format(file_name, reinterpret_cast<Group*>(group), save_flags);
+    result = engine_save_kavrel_binary_format(file_name, g, save_flags);
   } else if (ext.empty() || strcasecmp(ext.c_str(), "wld") == 0) {
     // The text writer adds ".wld" (and the numbers of separate files) itself.
     std::string name = file_name;
     if (!ext.empty()) name.resize(name.size() - ext.size() - 1);
-    result = engine_save_text_world(name.c_str(), reinterpret_cast<Group*>(group), save_flags);
+    result = engine_save_text_world(name.c_str(), g, save_flags);
   } else {
     engine_report_errorf("Kavrel_engine_save: the writer of *.%s files is not part of this engine yet\n",
                          ext.empty() ? "wld" : ext.c_str());

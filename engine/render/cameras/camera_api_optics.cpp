@@ -2,18 +2,15 @@
 // (distance from the eye), and perspective or parallel projection.
 #include <cmath>
 
+#include "core/handles.h"
 #include "core/report.h"
 #include "kavrel_api.h"
 #include "render/cameras/camera.h"
 
 namespace {
 
-Camera* as_camera(KAVREL_HANDLE h, const char* fn) {
-  return Kavrel_camera_is_camera(h, fn) ? reinterpret_cast<Camera*>(h) : nullptr;
-}
-
 double set_zoom(KAVREL_HANDLE camera, double degrees, bool relative, const char* fn) {
-  Camera* c = as_camera(camera, fn);
+  Camera* c = handle_as<Camera>(camera, fn);
   if (!c) return -1.0;
   if (relative) degrees += c->field_of_view;
   // A refused field of view leaves the camera as it was and says so.
@@ -21,7 +18,7 @@ double set_zoom(KAVREL_HANDLE camera, double degrees, bool relative, const char*
 }
 
 int under_construction(KAVREL_HANDLE camera, const char* fn) {
-  if (!as_camera(camera, fn)) return -1;
+  if (!handle_as<Camera>(camera, fn)) return -1;
   engine_message_box("Under construction !!", "API function Kavrel_camera_set_focus()\nIs not working yet");
   return -1;
 }
@@ -39,7 +36,7 @@ KAVREL_API double Kavrel_camera_modify_zoom(KAVREL_HANDLE camera, double degrees
 }
 
 KAVREL_API double Kavrel_camera_get_zoom(KAVREL_HANDLE camera) {
-  Camera* c = as_camera(camera, "Kavrel_camera_get_zoom");
+  Camera* c = handle_as<Camera>(camera, __func__);
   return c ? c->field_of_view : -1.0;
 }
 
@@ -54,42 +51,42 @@ KAVREL_API int Kavrel_camera_modify_focus(KAVREL_HANDLE camera, double value) {
 }
 
 KAVREL_API int Kavrel_camera_set_distance_from_eye(KAVREL_HANDLE camera, double distance) {
-  Camera* c = as_camera(camera, "Kavrel_camera_set_distance_from_eye");
+  Camera* c = handle_as<Camera>(camera, __func__);
   if (!c) return -1;
   return camera_rebuild(c, c->width, c->height, c->field_of_view, distance);
 }
 
 KAVREL_API double Kavrel_camera_get_distance_from_eye(KAVREL_HANDLE camera) {
-  Camera* c = as_camera(camera, "Kavrel_camera_get_distance_from_eye");
+  Camera* c = handle_as<Camera>(camera, __func__);
   return c ? c->near_distance : -1.0;
 }
 
 KAVREL_API int Kavrel_camera_set_perspective_projection(KAVREL_HANDLE camera) {
-  Camera* c = as_camera(camera, "Kavrel_camera_set_perspective_projection");
+  Camera* c = handle_as<Camera>(camera, __func__);
   if (!c) return -1;
   camera_set_perspective_projection(c);
   return 0;
 }
 
 KAVREL_API int Kavrel_camera_set_parallel_projection(KAVREL_HANDLE camera, double width, double height) {
-  Camera* c = as_camera(camera, "Kavrel_camera_set_parallel_projection");
+  Camera* c = handle_as<Camera>(camera, __func__);
   if (!c) return -1;
   return camera_set_parallel_projection(c, width, height);
 }
 
 KAVREL_API int Kavrel_camera_is_perspective_projection(KAVREL_HANDLE camera) {
-  Camera* c = as_camera(camera, "Kavrel_camera_is_perspective_projection");
+  Camera* c = handle_as<Camera>(camera, __func__);
   if (!c) return -1;
   return c->projection == CAMERA_PROJECTION_PERSPECTIVE ? YES : NO;
 }
 
 KAVREL_API double Kavrel_camera_get_parallel_projection_width(KAVREL_HANDLE camera) {
-  Camera* c = as_camera(camera, "Kavrel_camera_get_parallel_projection_width");
+  Camera* c = handle_as<Camera>(camera, __func__);
   return c ? c->parallel_width : -1.0;
 }
 
 KAVREL_API double Kavrel_camera_get_parallel_projection_height(KAVREL_HANDLE camera) {
-  Camera* c = as_camera(camera, "Kavrel_camera_get_parallel_projection_height");
+  Camera* c = handle_as<Camera>(camera, __func__);
   return c ? c->parallel_height : -1.0;
 }
 

@@ -13,9 +13,6 @@
 
 namespace {
 
-Polygon* as_polygon(KAVREL_HANDLE h) { return reinterpret_cast<Polygon*>(h); }
-KAVREL_HANDLE as_handle(void* record) { return static_cast<KAVREL_HANDLE>(record); }
-
 // Glass values at the interface and the byte kept in the polygon (source factor in the
 // high four bits, destination factor in the low four).
 struct Glass {
@@ -38,22 +35,23 @@ bool refuse_object_polygon(const char* fn, const Polygon* p) {
 extern "C" {
 
 KAVREL_API int Kavrel_polygon_get_plane(KAVREL_HANDLE polygon, double* plane) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_get_plane") || !plane) return -1;
-  for (int i = 0; i < 4; i++) plane[i] = as_polygon(polygon)->plane[i];
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p || !plane) return -1;
+  for (int i = 0; i < 4; i++) plane[i] = p->plane[i];
   return 0;
 }
 
 KAVREL_API int Kavrel_polygon_get_location(KAVREL_HANDLE polygon, double* location) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_get_location") || !location) return -1;
-  const Polygon* p = as_polygon(polygon);
+  const Polygon* p = handle_as<const Polygon>(polygon, __func__);
+  if (!p || !location) return -1;
   if (refuse_object_polygon("Kavrel_polygon_get_location", p)) return -1;
   polygon_box_centre(p, location);
   return 0;
 }
 
 KAVREL_API int Kavrel_polygon_get_center(KAVREL_HANDLE polygon, double* center) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_get_center") || !center) return -1;
-  const Polygon* p = as_polygon(polygon);
+  const Polygon* p = handle_as<const Polygon>(polygon, __func__);
+  if (!p || !center) return -1;
   if (refuse_object_polygon("Kavrel_polygon_get_center", p)) return -1;
   if (p->point_count <= 0) {
     engine_report_error("Kavrel_polygon_get_center: polygon have no points !\n");
@@ -70,23 +68,26 @@ KAVREL_API int Kavrel_polygon_get_center(KAVREL_HANDLE polygon, double* center) 
 }
 
 KAVREL_API KAVREL_HANDLE Kavrel_polygon_get_bitmap_handle(KAVREL_HANDLE polygon) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_get_bitmap_handle")) return nullptr;
-  return as_handle(as_polygon(polygon)->bitmap);
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return nullptr;
+  return handle_of(p->bitmap);
 }
 
 KAVREL_API const char* Kavrel_polygon_get_bitmap_name(KAVREL_HANDLE polygon) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_get_bitmap_name")) return nullptr;
-  return as_polygon(polygon)->bitmap_name;
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return nullptr;
+  return p->bitmap_name;
 }
 
 KAVREL_API KAVREL_HANDLE Kavrel_polygon_get_second_bitmap(KAVREL_HANDLE polygon) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_get_second_bitmap")) return nullptr;
-  return as_handle(as_polygon(polygon)->second_bitmap);
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return nullptr;
+  return handle_of(p->second_bitmap);
 }
 
 KAVREL_API int Kavrel_polygon_get_color(KAVREL_HANDLE polygon, int* red, int* green, int* blue) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_get_color")) return -1;
-  const Polygon* p = as_polygon(polygon);
+  const Polygon* p = handle_as<const Polygon>(polygon, __func__);
+  if (!p) return -1;
   if (red) *red = p->red;
   if (green) *green = p->green;
   if (blue) *blue = p->blue;
@@ -94,8 +95,8 @@ KAVREL_API int Kavrel_polygon_get_color(KAVREL_HANDLE polygon, int* red, int* gr
 }
 
 KAVREL_API int Kavrel_polygon_set_color_fill(KAVREL_HANDLE polygon, int red, int green, int blue) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_set_color_fill")) return -1;
-  Polygon* p = as_polygon(polygon);
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return -1;
   p->bitmap = nullptr;
   mem_free(p->bitmap_name);
   p->bitmap_name = nullptr;
@@ -109,61 +110,69 @@ KAVREL_API int Kavrel_polygon_set_color_fill(KAVREL_HANDLE polygon, int red, int
 }
 
 KAVREL_API int Kavrel_polygon_get_transparent_index(KAVREL_HANDLE polygon) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_get_transparent_index")) return -1;
-  return as_polygon(polygon)->transparent_index;
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return -1;
+  return p->transparent_index;
 }
 
 KAVREL_API int Kavrel_polygon_is_rotated(KAVREL_HANDLE polygon) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_is_rotated")) return -1;
-  return as_polygon(polygon)->rotated;
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return -1;
+  return p->rotated;
 }
 
 KAVREL_API int Kavrel_polygon_set_rotated(KAVREL_HANDLE polygon, int yes_no) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_set_rotated")) return -1;
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return -1;
   if (yes_no != YES && yes_no != NO) {
     engine_report_error("Kavrel_polygon_set_rotated: bad arguments\n");
     return -1;
   }
-  as_polygon(polygon)->rotated = yes_no;
+  p->rotated = yes_no;
   return 0;
 }
 
 KAVREL_API double Kavrel_polygon_get_light_diminution(KAVREL_HANDLE polygon) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_get_light_diminution")) return -1;
-  return as_polygon(polygon)->light_diminution / LIGHT_DIMINUTION_INTERNAL_FACTOR;
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return -1;
+  return p->light_diminution / LIGHT_DIMINUTION_INTERNAL_FACTOR;
 }
 
 KAVREL_API int Kavrel_polygon_set_light_diminution(KAVREL_HANDLE polygon, double value) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_set_light_diminution")) return -1;
-  as_polygon(polygon)->light_diminution = value * LIGHT_DIMINUTION_INTERNAL_FACTOR;
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return -1;
+  p->light_diminution = value * LIGHT_DIMINUTION_INTERNAL_FACTOR;
   return 0;
 }
 
 KAVREL_API int Kavrel_polygon_get_orientation(KAVREL_HANDLE polygon) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_get_orientation")) return -1;
-  return as_polygon(polygon)->orientation;
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return -1;
+  return p->orientation;
 }
 
 KAVREL_API int Kavrel_polygon_set_orientation(KAVREL_HANDLE polygon, int orientation) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_set_orientation")) return -1;
-  as_polygon(polygon)->orientation = orientation;
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return -1;
+  p->orientation = orientation;
   return 0;
 }
 
 KAVREL_API KAVREL_HANDLE Kavrel_polygon_get_animation(KAVREL_HANDLE polygon) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_get_animation")) return nullptr;
-  const Polygon* p = as_polygon(polygon);
-  return p->has_animation ? as_handle(p->animation) : nullptr;
+  const Polygon* p = handle_as<const Polygon>(polygon, __func__);
+  if (!p) return nullptr;
+  return p->has_animation ? handle_of(p->animation) : nullptr;
 }
 
 KAVREL_API int Kavrel_polygon_get_animation_frame(KAVREL_HANDLE polygon) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_get_animation_frame")) return -1;
-  return as_polygon(polygon)->animation_frame;
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return -1;
+  return p->animation_frame;
 }
 
 KAVREL_API int Kavrel_polygon_set_translucent(KAVREL_HANDLE polygon, int glass) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_set_translucent")) return -1;
-  Polygon* p = as_polygon(polygon);
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return -1;
   if (glass == 0) {
     p->translucent = 0;
     p->translucency = 0;
@@ -177,8 +186,8 @@ KAVREL_API int Kavrel_polygon_set_translucent(KAVREL_HANDLE polygon, int glass) 
 }
 
 KAVREL_API int Kavrel_polygon_get_translucent(KAVREL_HANDLE polygon) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_get_translucent")) return -1;
-  const Polygon* p = as_polygon(polygon);
+  const Polygon* p = handle_as<const Polygon>(polygon, __func__);
+  if (!p) return -1;
   if (!p->translucent) return 0;
   for (const Glass& g : kGlass)
     if (g.code == p->translucency) return g.value;
@@ -186,87 +195,102 @@ KAVREL_API int Kavrel_polygon_get_translucent(KAVREL_HANDLE polygon) {
 }
 
 KAVREL_API int Kavrel_polygon_disable(KAVREL_HANDLE polygon) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_disable")) return -1;
-  as_polygon(polygon)->disabled = 1;
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return -1;
+  p->disabled = 1;
   return 0;
 }
 
 KAVREL_API int Kavrel_polygon_enable(KAVREL_HANDLE polygon) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_enable")) return -1;
-  as_polygon(polygon)->disabled = 0;
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return -1;
+  p->disabled = 0;
   return 0;
 }
 
 KAVREL_API int Kavrel_polygon_is_disabled(KAVREL_HANDLE polygon) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_is_disabled")) return -1;
-  return as_polygon(polygon)->disabled;
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return -1;
+  return p->disabled;
 }
 
 KAVREL_API int Kavrel_polygon_make_non_collisional(KAVREL_HANDLE polygon) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_make_non_collisional")) return -1;
-  as_polygon(polygon)->collisional = 0;
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return -1;
+  p->collisional = 0;
   return 0;
 }
 
 KAVREL_API int Kavrel_polygon_make_collisional(KAVREL_HANDLE polygon) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_make_collisional")) return -1;
-  as_polygon(polygon)->collisional = 1;
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return -1;
+  p->collisional = 1;
   return 0;
 }
 
 KAVREL_API int Kavrel_polygon_is_collisional(KAVREL_HANDLE polygon) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_is_collisional")) return -1;
-  return as_polygon(polygon)->collisional;
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return -1;
+  return p->collisional;
 }
 
 KAVREL_API int Kavrel_polygon_get_patch_type(KAVREL_HANDLE polygon) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_get_patch_type")) return -1;
-  return as_polygon(polygon)->patch_type;
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return -1;
+  return p->patch_type;
 }
 
 // Light reflection factors.
 KAVREL_API int Kavrel_polygon_set_ambient(KAVREL_HANDLE polygon, int value) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_set_ambient")) return -1;
-  as_polygon(polygon)->ambient = value;
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return -1;
+  p->ambient = value;
   return 0;
 }
 
 KAVREL_API int Kavrel_polygon_get_ambient(KAVREL_HANDLE polygon) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_get_ambient")) return -1;
-  return as_polygon(polygon)->ambient;
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return -1;
+  return p->ambient;
 }
 
 KAVREL_API int Kavrel_polygon_set_diffuse(KAVREL_HANDLE polygon, int value) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_set_diffuse")) return -1;
-  as_polygon(polygon)->diffuse = value;
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return -1;
+  p->diffuse = value;
   return 0;
 }
 
 KAVREL_API int Kavrel_polygon_get_diffuse(KAVREL_HANDLE polygon) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_get_diffuse")) return -1;
-  return as_polygon(polygon)->diffuse;
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return -1;
+  return p->diffuse;
 }
 
 KAVREL_API int Kavrel_polygon_set_specular(KAVREL_HANDLE polygon, int value) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_set_specular")) return -1;
-  as_polygon(polygon)->specular = value;
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return -1;
+  p->specular = value;
   return 0;
 }
 
 KAVREL_API int Kavrel_polygon_get_specular(KAVREL_HANDLE polygon) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_get_specular")) return -1;
-  return as_polygon(polygon)->specular;
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return -1;
+  return p->specular;
 }
 
 KAVREL_API int Kavrel_polygon_set_specular_shining(KAVREL_HANDLE polygon, int value) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_set_specular_shining")) return -1;
-  as_polygon(polygon)->specular_shining = static_cast<uint8_t>(value);
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return -1;
+  p->specular_shining = static_cast<uint8_t>(value);
   return 0;
 }
 
 KAVREL_API int Kavrel_polygon_get_specular_shining(KAVREL_HANDLE polygon) {
-  if (!Kavrel_polygon_is_polygon(polygon, "Kavrel_polygon_get_specular_shining")) return -1;
-  return as_polygon(polygon)->specular_shining;
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return -1;
+  return p->specular_shining;
 }
 
 }  // extern "C"
