@@ -15,13 +15,13 @@
 #include <set>
 #include <string>
 
+#include "core/bsp_build.h"
 #include "core/engine_state.h"
 #include "core/polygon.h"
 #include "core/polygon_lists.h"
 #include "core/world_state.h"
 #include "kavrel_api.h"
 #include "kplatform/paths.h"
-#include "core/bsp_build.h"
 #include "worldfiles/digest.h"
 
 namespace {

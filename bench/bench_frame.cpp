@@ -43,8 +43,8 @@
 #include "render/pipeline/background_draw.h"
 #include "render/pipeline/draw_world.h"
 #include "render/pipeline/pipeline_settings.h"
-#include "render/raster/raster.h"
 #include "render/pipeline/render_manager_draw_buffer.h"
+#include "render/raster/raster.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "kavrel_api.h"
 #include "textures/texture_files.h"
 #include "world/generate.h"
-#include "kavrel_api.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "core/bsp_split.h"
 #include "core/engine_state.h"
 #include "core/math.h"
 #include "core/memory.h"
@@ -23,7 +24,6 @@
 #include "core/report.h"
 #include "kavrel_api.h"
 #include "kplatform/files.h"
-#include "core/bsp_split.h"
 
 namespace {
 

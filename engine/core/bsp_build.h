@@ -8,8 +8,8 @@
 #pragma once
 #include <vector>
 
-#include "core/world_state.h"
 #include "core/bsp_file.h"
+#include "core/world_state.h"
 
 constexpr int BSP_MAX_DEPTH = 10000;
 // The depth at which a build gives a tree up (BSP_MAX_DEPTH; tests lower it).

@@ -7,7 +7,11 @@
 #include <cstring>
 #include <vector>
 
+#include "core/background_record.h"
+#include "core/bitmap_animation_record.h"
+#include "core/dynamic_object_record.h"
 #include "core/group.h"
+#include "core/light_record.h"
 #include "core/memory.h"
 #include "core/module.h"
 #include "core/polygon.h"
@@ -17,13 +21,9 @@
 #include "core/track.h"
 #include "core/world_state.h"
 #include "kavrel_api.h"
-#include "core/bitmap_animation_record.h"
-#include "core/dynamic_object_record.h"
-#include "core/background_record.h"
+#include "render/bitmaps/palette.h"
 #include "render/cameras/camera_list.h"
 #include "render/pipeline/general_settings_record.h"
-#include "core/light_record.h"
-#include "render/bitmaps/palette.h"
 
 namespace binary_sample {
 

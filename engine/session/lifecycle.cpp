@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core/dictionary.h"
+#include "core/engine_state.h"
 #include "core/log_window.h"
 #include "core/memory.h"
 #include "core/profiler.h"
-#include "core/engine_state.h"
 #include "core/record_kinds.h"
 #include "core/report.h"
 #include "core/world_state.h"
@@ -19,9 +19,9 @@
 #include "kplatform/settings.h"
 #include "render/bitmaps/bitmap.h"
 #include "render/bitmaps/bitmap_world.h"
+#include "render/bitmaps/logo.h"
 #include "render/cameras/camera_list.h"
 #include "render/pipeline/render_manager_lifecycle.h"
-#include "render/bitmaps/logo.h"
 #include "worldfiles/read_world.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/group.h"
+#include "core/light_record.h"
 #include "core/polygon_lists.h"
 #include "render/cameras/camera_list.h"
-#include "core/light_record.h"
 #include "support/text_fixture.h"
 #include "support/world_fixture.h"
 

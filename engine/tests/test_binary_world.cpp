@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/memory.h"
+#include "fuzz/binary_sample_world.h"
 #include "kplatform/bmp.h"
 #include "render/bitmaps/bitmap.h"
-#include "fuzz/binary_sample_world.h"
 #include "support/file_bytes.h"
 #include "support/frame_fixture.h"
 #include "support/world_fixture.h"

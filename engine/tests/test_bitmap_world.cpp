@@ -2,8 +2,8 @@
 // reported once, and unloading never leaves a polygon pointing at a freed bitmap.
 #include <gtest/gtest.h>
 
-#include "core/bitmap_animation_record.h"
 #include "core/background_record.h"
+#include "core/bitmap_animation_record.h"
 #include "render/bitmaps/bitmap_world.h"
 #include "support/bitmap_fixture.h"
 #include "support/world_fixture.h"

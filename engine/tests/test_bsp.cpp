@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "core/bsp_build.h"
+#include "core/bsp_file.h"
+#include "core/bsp_split.h"
 #include "core/math.h"
 #include "core/memory.h"
 #include "core/point_brightness.h"
@@ -20,9 +23,6 @@
 #include "core/polygon_fragments.h"
 #include "core/polygon_lists.h"
 #include "kplatform/files.h"
-#include "core/bsp_build.h"
-#include "core/bsp_file.h"
-#include "core/bsp_split.h"
 #include "support/world_fixture.h"
 #include "worldfiles/digest.h"
 

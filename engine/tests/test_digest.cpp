@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "core/bsp_build.h"
+#include "core/dynamic_object_record.h"
 #include "core/group.h"
 #include "core/memory.h"
 #include "core/module.h"
 #include "core/polygon_lists.h"
 #include "core/track.h"
-#include "core/dynamic_object_record.h"
-#include "core/bsp_build.h"
 #include "support/world_fixture.h"
 #include "worldfiles/digest.h"
 #include "worldfiles/read_world.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "worldfiles/text_lexer.h"
 #include "core/text_numbers.h"
+#include "worldfiles/text_lexer.h"
 
 namespace {
 

@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "core/background_record.h"
+#include "core/bitmap_animation_record.h"
+#include "core/dynamic_object_record.h"
 #include "core/group.h"
+#include "core/light_record.h"
 #include "core/point_brightness.h"
 #include "core/polygon_lists.h"
-#include "core/bitmap_animation_record.h"
 #include "media/sound_record.h"
-#include "core/dynamic_object_record.h"
-#include "core/background_record.h"
+#include "render/bitmaps/palette.h"
 #include "render/cameras/camera_list.h"
 #include "render/pipeline/general_settings_record.h"
-#include "core/light_record.h"
-#include "render/bitmaps/palette.h"
 #include "support/text_fixture.h"
 #include "support/world_fixture.h"
 #include "worldfiles/text_world_writer.h"

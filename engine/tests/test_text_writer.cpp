@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "core/background_record.h"
 #include "core/group.h"
+#include "core/light_record.h"
 #include "core/math.h"
 #include "core/memory.h"
 #include "core/polygon.h"
 #include "core/polygon_lists.h"
 #include "core/track.h"
 #include "kplatform/files.h"
-#include "core/background_record.h"
 #include "render/cameras/camera_list.h"
-#include "core/light_record.h"
 #include "support/text_fixture.h"
 #include "support/world_fixture.h"
 #include "worldfiles/text_world_writer.h"

@@ -11,26 +11,26 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/background_record.h"
+#include "core/bitmap_animation_record.h"
+#include "core/bounding_boxes.h"
+#include "core/bsp_build.h"
+#include "core/dynamic_object_record.h"
 #include "core/group.h"
+#include "core/light_record.h"
 #include "core/math.h"
 #include "core/memory.h"
 #include "core/module.h"
 #include "core/polygon.h"
 #include "core/polygon_lists.h"
-#include "core/bounding_boxes.h"
 #include "core/report.h"
 #include "core/track.h"
 #include "kplatform/files.h"
-#include "core/bitmap_animation_record.h"
-#include "core/dynamic_object_record.h"
-#include "core/background_record.h"
+#include "render/bitmaps/palette.h"
 #include "render/cameras/camera_list.h"
 #include "render/pipeline/general_settings_record.h"
-#include "core/light_record.h"
-#include "render/bitmaps/palette.h"
 #include "render/visibility/pvs_database.h"
 #include "worldfiles/binary_format.h"
-#include "core/bsp_build.h"
 #include "worldfiles/binary_reader.h"
 
 namespace bfl {

@@ -8,15 +8,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/dynamic_object_record.h"
+#include "core/light_record.h"
 #include "core/math.h"
 #include "core/polygon.h"
 #include "core/report.h"
 #include "kavrel_api.h"
-#include "core/dynamic_object_record.h"
 #include "render/cameras/camera_list.h"
-#include "core/light_record.h"
-#include "worldfiles/digest.h"
 #include "worldfiles/binary_reader.h"
+#include "worldfiles/digest.h"
 
 namespace bfl {
 

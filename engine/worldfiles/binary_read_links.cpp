@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/dynamic_object_record.h"
 #include "core/report.h"
 #include "kavrel_api.h"
-#include "core/dynamic_object_record.h"
 #include "worldfiles/binary_format.h"
 #include "worldfiles/binary_reader.h"
 

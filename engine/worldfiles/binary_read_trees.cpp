@@ -8,17 +8,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/bsp_build.h"
+#include "core/dynamic_object_record.h"
+#include "core/light_record.h"
 #include "core/polygon.h"
 #include "core/polygon_lists.h"
 #include "core/report.h"
 #include "kavrel_api.h"
-#include "core/dynamic_object_record.h"
-#include "render/cameras/camera_list.h"
-#include "core/light_record.h"
-#include "core/bsp_build.h"
-#include "worldfiles/digest.h"
 #include "render/bitmaps/bitmap_world.h"
+#include "render/cameras/camera_list.h"
 #include "worldfiles/binary_reader.h"
+#include "worldfiles/digest.h"
 
 namespace bfl {
 

@@ -13,23 +13,23 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/background_record.h"
+#include "core/bitmap_animation_record.h"
+#include "core/dynamic_object_record.h"
+#include "core/light_record.h"
 #include "core/math.h"
 #include "core/polygon.h"
 #include "core/polygon_lists.h"
 #include "core/report.h"
 #include "kplatform/files.h"
 #include "kplatform/paths.h"
-#include "core/bitmap_animation_record.h"
-#include "core/dynamic_object_record.h"
-#include "core/background_record.h"
+#include "render/bitmaps/palette.h"
 #include "render/cameras/camera_list.h"
 #include "render/pipeline/general_settings_record.h"
-#include "core/light_record.h"
-#include "render/bitmaps/palette.h"
 #include "worldfiles/binary_format.h"
 #include "worldfiles/binary_world.h"
-#include "worldfiles/bitmap_export.h"
 #include "worldfiles/binary_writer.h"
+#include "worldfiles/bitmap_export.h"
 
 namespace bfl {
 

@@ -12,11 +12,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/dynamic_object_record.h"
 #include "core/group.h"
 #include "core/math.h"
 #include "core/polygon_lists.h"
 #include "kplatform/paths.h"
-#include "core/dynamic_object_record.h"
 #include "worldfiles/binary_world.h"
 #include "worldfiles/binary_writer.h"
 

@@ -11,13 +11,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/bsp_build.h"
 #include "core/math.h"
 #include "core/polygon.h"
 #include "core/polygon_fragments.h"
 #include "core/polygon_lists.h"
 #include "core/report.h"
 #include "worldfiles/binary_world.h"
-#include "core/bsp_build.h"
 #include "worldfiles/binary_writer.h"
 
 namespace bfl {

@@ -6,21 +6,21 @@
 #include <string>
 #include <utility>
 
+#include "core/bitmap_animation_record.h"
 #include "core/bounding_boxes.h"
+#include "core/bsp_build.h"
+#include "core/dynamic_object_record.h"
 #include "core/engine_state.h"
 #include "core/group.h"
+#include "core/light_record.h"
 #include "core/memory.h"
 #include "core/polygon_lists.h"
 #include "core/profiler.h"
 #include "core/report.h"
 #include "kavrel_api.h"
-#include "core/bitmap_animation_record.h"
-#include "core/dynamic_object_record.h"
 #include "render/bitmaps/bitmap_world.h"
 #include "render/cameras/camera_list.h"
-#include "core/light_record.h"
 #include "render/visibility/pvs_database.h"
-#include "core/bsp_build.h"
 #include "worldfiles/digest.h"
 #include "worldfiles/read_world.h"
 

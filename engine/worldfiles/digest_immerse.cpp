@@ -11,13 +11,13 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/dynamic_object_record.h"
 #include "core/group.h"
 #include "core/math.h"
 #include "core/memory.h"
 #include "core/polygon.h"
 #include "core/polygon_lists.h"
 #include "core/report.h"
-#include "core/dynamic_object_record.h"
 #include "render/cameras/camera.h"
 #include "worldfiles/digest.h"
 

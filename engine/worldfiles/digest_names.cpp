@@ -12,13 +12,13 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/dynamic_object_record.h"
 #include "core/group.h"
 #include "core/handles.h"
 #include "core/math.h"
 #include "core/memory.h"
 #include "core/report.h"
 #include "kavrel_api.h"
-#include "core/dynamic_object_record.h"
 #include "render/cameras/camera_list.h"
 #include "worldfiles/digest.h"
 

@@ -9,8 +9,8 @@
 
 #include "core/report.h"
 #include "kplatform/paths.h"
-#include "worldfiles/digest.h"
 #include "worldfiles/binary_world.h"
+#include "worldfiles/digest.h"
 #include "worldfiles/text_world_reader.h"
 
 namespace {

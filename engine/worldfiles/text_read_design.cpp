@@ -8,12 +8,12 @@
 #include "core/engine_state.h"
 #include "core/profiler.h"
 #include "core/report.h"
+#include "core/text_numbers.h"
 #include "kavrel_api.h"
 #include "kplatform/files.h"
 #include "kplatform/paths.h"
 #include "kplatform/random.h"
 #include "worldfiles/digest.h"
-#include "core/text_numbers.h"
 #include "worldfiles/text_read_context.h"
 #include "worldfiles/text_world_reader.h"
 

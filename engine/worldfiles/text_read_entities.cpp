@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "core/background_record.h"
+#include "core/bitmap_animation_record.h"
+#include "core/light_record.h"
 #include "core/math.h"
 #include "core/memory.h"
 #include "core/report.h"
+#include "core/text_numbers.h"
 #include "core/track.h"
 #include "kavrel_api.h"
-#include "core/bitmap_animation_record.h"
-#include "core/background_record.h"
-#include "render/cameras/camera_list.h"
-#include "render/pipeline/general_settings_record.h"
-#include "core/light_record.h"
 #include "render/bitmaps/palette.h"
 #include "render/bitmaps/pixel_format.h"
-#include "core/text_numbers.h"
+#include "render/cameras/camera_list.h"
+#include "render/pipeline/general_settings_record.h"
 #include "worldfiles/text_read_context.h"
 #include "worldfiles/text_vocabulary.h"
 

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <string>
 
+#include "core/dynamic_object_record.h"
 #include "core/math.h"
 #include "core/memory.h"
 #include "core/report.h"
+#include "core/text_numbers.h"
 #include "core/unique_names.h"
 #include "kavrel_api.h"
-#include "core/dynamic_object_record.h"
-#include "core/text_numbers.h"
 #include "worldfiles/text_read_context.h"
 
 namespace {

@@ -5,16 +5,16 @@
 #include <cmath>
 #include <string>
 
+#include "core/bsp_split.h"
 #include "core/handles.h"
 #include "core/memory.h"
 #include "core/point_brightness.h"
 #include "core/polygon.h"
 #include "core/polygon_lists.h"
 #include "core/report.h"
+#include "core/text_numbers.h"
 #include "kavrel_api.h"
 #include "kplatform/random.h"
-#include "core/bsp_split.h"
-#include "core/text_numbers.h"
 #include "worldfiles/text_read_context.h"
 #include "worldfiles/text_vocabulary.h"
 

@@ -12,16 +12,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/background_record.h"
+#include "core/bitmap_animation_record.h"
 #include "core/engine_state.h"
 #include "core/math.h"
 #include "core/polygon_lists.h"
 #include "core/report.h"
+#include "core/text_numbers.h"
 #include "kplatform/files.h"
 #include "kplatform/paths.h"
-#include "core/bitmap_animation_record.h"
-#include "core/background_record.h"
 #include "worldfiles/bitmap_export.h"
-#include "core/text_numbers.h"
 #include "worldfiles/text_vocabulary.h"
 #include "worldfiles/text_world_writer.h"
 #include "worldfiles/text_write_records.h"

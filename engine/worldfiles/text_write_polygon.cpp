@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "core/bitmap_animation_record.h"
 #include "core/handles.h"
 #include "core/math.h"
 #include "core/point_brightness.h"
 #include "core/polygon.h"
 #include "core/report.h"
+#include "core/text_numbers.h"
 #include "kavrel_api.h"
 #include "kplatform/paths.h"
-#include "core/bitmap_animation_record.h"
 #include "render/bitmaps/bitmap.h"
-#include "core/text_numbers.h"
 #include "worldfiles/text_vocabulary.h"
 #include "worldfiles/text_world_writer.h"
 #include "worldfiles/text_write_records.h"

@@ -1,10 +1,10 @@
 // The bitmap slots of the world's records.
 #include "render/bitmaps/bitmap_references.h"
 
+#include "core/background_record.h"
+#include "core/bitmap_animation_record.h"
 #include "core/polygon_lists.h"
 #include "core/world_state.h"
-#include "core/bitmap_animation_record.h"
-#include "core/background_record.h"
 
 void bitmap_for_each_reference(const std::function<void(BitmapTexture*& slot)>& fn) {
   world_for_each_polygon([&](Polygon* p) {

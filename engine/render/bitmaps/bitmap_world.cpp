@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/background_record.h"
+#include "core/bitmap_animation_record.h"
 #include "core/polygon.h"
 #include "core/polygon_lists.h"
 #include "core/world_state.h"
 #include "kplatform/paths.h"
-#include "core/bitmap_animation_record.h"
-#include "core/background_record.h"
 #include "render/bitmaps/bitmap.h"
 #include "render/bitmaps/bitmap_references.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "core/math.h"
 #include "core/handles.h"
+#include "core/math.h"
 #include "core/report.h"
 #include "kavrel_api.h"
 #include "render/cameras/camera.h"

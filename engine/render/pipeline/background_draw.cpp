@@ -10,8 +10,8 @@
 #include "core/report.h"
 #include "render/bitmaps/bitmap.h"
 #include "render/cameras/camera.h"
-#include "render/pipeline/pipeline_settings.h"
 #include "render/cameras/projection.h"
+#include "render/pipeline/pipeline_settings.h"
 
 namespace {
 

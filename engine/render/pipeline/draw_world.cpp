@@ -9,11 +9,11 @@
 #include "core/math.h"
 #include "core/report.h"
 #include "kplatform/clock.h"
+#include "render/cameras/projection.h"
 #include "render/pipeline/draw_world_context.h"
 #include "render/pipeline/general_settings_record.h"
 #include "render/pipeline/pipeline_reach.h"
 #include "render/pipeline/pipeline_settings.h"
-#include "render/cameras/projection.h"
 
 
 namespace {

@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "render/cameras/camera.h"
 #include "core/profile_scope.h"
+#include "render/cameras/camera.h"
 #include "render/raster/raster.h"
 
 struct BitmapTexture;

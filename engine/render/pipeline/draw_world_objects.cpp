@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/math.h"
 #include "core/dynamic_object_record.h"
-#include "render/pipeline/draw_world_context.h"
+#include "core/math.h"
 #include "render/cameras/projection.h"
+#include "render/pipeline/draw_world_context.h"
 
 namespace {
 

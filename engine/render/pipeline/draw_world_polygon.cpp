@@ -12,12 +12,12 @@
 #include "core/polygon.h"
 #include "core/report.h"
 #include "render/bitmaps/bitmap.h"
+#include "render/cameras/projection.h"
 #include "render/pipeline/draw_world_context.h"
-#include "render/raster/fan_fill.h"
 #include "render/pipeline/pipeline_reach.h"
 #include "render/pipeline/pipeline_settings.h"
-#include "render/cameras/projection.h"
 #include "render/pipeline/pvs_build_marks.h"
+#include "render/raster/fan_fill.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "core/guards.h"
 #include "kavrel_api.h"
 #include "render/bitmaps/bitmap.h"
-#include "render/pipeline/general_settings_record.h"
 #include "render/bitmaps/palette.h"
-#include "render/pipeline/pipeline_reach.h"
 #include "render/bitmaps/pixel_format.h"
+#include "render/pipeline/general_settings_record.h"
+#include "render/pipeline/pipeline_reach.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "core/handles.h"
 #include "core/report.h"
 #include "kavrel_api.h"
+#include "render/bitmaps/pixel_format.h"
 #include "render/pipeline/general_settings_record.h"
 #include "render/pipeline/pipeline_reach.h"
 #include "render/pipeline/pipeline_settings.h"
-#include "render/bitmaps/pixel_format.h"
 #include "render/raster/raster.h"
 
 namespace {

@@ -22,11 +22,11 @@
 #include "render/pipeline/pipeline_settings.h"
 #include "render/pipeline/pvs_build.h"
 #include "render/pipeline/pvs_build_marks.h"
+#include "render/pipeline/render_manager.h"
 #include "render/visibility/pvs_database.h"
 #include "render/visibility/pvs_numbering.h"
 #include "render/visibility/pvs_realtime.h"
 #include "render/visibility/pvs_visited_points.h"
-#include "render/pipeline/render_manager.h"
 
 namespace {
 

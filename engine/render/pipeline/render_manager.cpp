@@ -5,18 +5,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/profile_scope.h"
 #include "core/report.h"
 #include "core/world_state.h"
 #include "kplatform/present.h"
-#include "render/pipeline/background_draw.h"
 #include "render/bitmaps/bitmap_pictures.h"
 #include "render/cameras/camera.h"
 #include "render/cameras/camera_list.h"
+#include "render/cameras/screen_conversion.h"
+#include "render/pipeline/background_draw.h"
 #include "render/pipeline/draw_world.h"
 #include "render/pipeline/general_settings_record.h"
-#include "core/profile_scope.h"
 #include "render/visibility/pvs_realtime.h"
-#include "render/cameras/screen_conversion.h"
 
 RenderingManager g_rendering_manager;
 

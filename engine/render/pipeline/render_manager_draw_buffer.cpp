@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "core/memory.h"
-#include "core/report.h"
 #include "core/profile_scope.h"
+#include "core/report.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "render/pipeline/frame_output.h"
 #include "render/pipeline/pipeline_reach.h"
 #include "render/pipeline/pipeline_settings.h"
-#include "render/visibility/pvs_database.h"
 #include "render/pipeline/render_manager.h"
+#include "render/visibility/pvs_database.h"
 
 void render_world_defaults() {
   pvs_forget();

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/world_state.h"
 #include "core/bsp_file.h"
+#include "core/world_state.h"
 
 // The nodes of a tree in the numbering's pre-order (explicit stack: trees can be deep).
 std::vector<BspNode*> pvs_tree_nodes(BspNode* root);

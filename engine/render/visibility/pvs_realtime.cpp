@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/math.h"
-#include "core/report.h"
 #include "core/profile_scope.h"
+#include "core/report.h"
 #include "render/visibility/pvs_database.h"
 #include "render/visibility/pvs_numbering.h"
 #include "render/visibility/pvs_record.h"

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "core/report.h"
-#include "kplatform/paths.h"
 #include "core/text_numbers.h"
+#include "kplatform/paths.h"
 
 namespace {
 

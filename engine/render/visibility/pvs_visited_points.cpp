@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "kplatform/paths.h"
 #include "core/text_numbers.h"
+#include "kplatform/paths.h"
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/bsp_build.h"
+#include "core/dynamic_object_record.h"
 #include "core/math.h"
 #include "core/memory.h"
 #include "core/module.h"
@@ -15,13 +17,11 @@
 #include "core/polygon_lists.h"
 #include "kplatform/present.h"
 #include "kplatform/window.h"
-#include "core/dynamic_object_record.h"
 #include "render/bitmaps/bitmap.h"
-#include "render/cameras/camera.h"
-#include "render/pipeline/general_settings_record.h"
 #include "render/bitmaps/palette.h"
 #include "render/bitmaps/pixel_format.h"
-#include "core/bsp_build.h"
+#include "render/cameras/camera.h"
+#include "render/pipeline/general_settings_record.h"
 #include "support/frame_fixture.h"
 
 // A square facing the camera (normal -x) at depth x, centred at (x, cy, cz), side 2 * half,
