@@ -49,8 +49,6 @@ void engine_lazy_start();
 void engine_reset_world_state(int editor_mode);
 // Sets the world settings from the load flags (precedences as documented in kavrel_api.h).
 void engine_apply_load_flags(int flags);
-// Closes the current world; flag 1 also frees the bitmaps table.
-void engine_close(int flag);
 
 // Priorities while rendering (the render step calls these around its drawing). Applied
 // best-effort: never above normal when that is not allowed, never real-time.

@@ -11,6 +11,7 @@
 #include "core/world_state.h"
 #include "kplatform/clock.h"
 #include "kplatform/paths.h"
+#include "session/lifecycle.h"
 
 inline void fuzz_start_engine_once() {
   static bool started = false;

@@ -25,19 +25,6 @@ int64_t window_area() {
   return int64_t(manager().client_width) * manager().client_height;
 }
 
-}  // namespace
-
-void render_manager_apply_quality(int quality) {
-  RenderingManager& m = manager();
-  m.quality = quality;
-  m.force_reconfigure = 1;
-  Camera* c = m.camera && camera_list_contains(m.camera) ? m.camera : camera_get_current();
-  if (c && m.client_width > 0 && m.client_height > 0)
-    render_manager_set_camera_resolution(c, m.client_width, m.client_height);
-}
-
-namespace {
-
 kp::Window default_window_or_box(const char* fn) {
   engine_lazy_start();
   kp::Window w = render_manager_default_window();

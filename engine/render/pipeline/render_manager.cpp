@@ -130,6 +130,15 @@ void picture_size_for_window(int window_width, int window_height, int quality, i
   *height = int(std::clamp<long>(h, 1, window_height));
 }
 
+void render_manager_apply_quality(int quality) {
+  RenderingManager& m = g_rendering_manager;
+  m.quality = quality;
+  m.force_reconfigure = 1;
+  Camera* c = m.camera && camera_list_contains(m.camera) ? m.camera : camera_get_current();
+  if (c && m.client_width > 0 && m.client_height > 0)
+    render_manager_set_camera_resolution(c, m.client_width, m.client_height);
+}
+
 int render_manager_set_camera_resolution(Camera* camera, int window_width, int window_height) {
   ensure_started();
   if (window_width <= 0 || window_height <= 0) {
