@@ -195,6 +195,8 @@ int RecordingAudio::duplicate(int buffer) {
   auto it = buffers_.find(buffer);
   if (it == buffers_.end() || fail_duplicate_after == 0) {
     log("duplicate failed");
+    if (fail_duplicate_after == 0 && duplicate_failures > 0 && --duplicate_failures == 0)
+      fail_duplicate_after = -1;
     return -1;
   }
   if (fail_duplicate_after > 0) --fail_duplicate_after;

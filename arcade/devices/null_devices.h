@@ -169,7 +169,10 @@ class RecordingAudio : public Audio {
   void set_pan(int buffer, int pan) override;
 
   bool fail_open = false, fail_primary = false;
-  int fail_create_after = -1, fail_duplicate_after = -1;  // -1 = never
+  // Buffers (or duplicates) that may still be made before making fails; -1 = no limit.
+  int fail_create_after = -1, fail_duplicate_after = -1;
+  // Failing duplicates before they work again; -1 = they keep failing.
+  int duplicate_failures = -1;
   std::vector<std::string> calls;
   int live_buffers() const { return static_cast<int>(buffers_.size()); }
   bool is_open() const { return open_; }
