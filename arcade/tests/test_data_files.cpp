@@ -1,11 +1,12 @@
-// The data file formats: pictures, palettes, layouts, schedules, sounds, high scores,
-// the scene tables and the error texts. Byte fixtures are built by hand where the layout
-// itself is under test; the writers give round trips.
+// The data file formats: pictures, palettes, layouts, schedules, sounds, high scores, the
+// scene tables, the error texts and the generated data. Byte fixtures are built by hand
+// where the layout itself is under test; the writers give round trips.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 
+#include "content/arcade_content.h"
 #include "data/bytes.h"
 #include "data/data_files.h"
 #include "data/errors.h"
@@ -575,6 +576,22 @@ TEST(Errors, TextsTakeTheDetailAsPlainText) {
 
 TEST(DataFiles, PathsJoinUnderTheDataFolder) {
   EXPECT_EQ(data_path(kDefaultDataDir, "hs.thd"), "..\\data\\hs.thd");
+}
+
+}  // namespace
+
+// ---- the generated data ----
+
+namespace {
+
+TEST(Content, ShipsAReachableHighScoreTable) {
+  DataDir dir;
+  ASSERT_TRUE(write_arcade_content(dir / "data"));
+  HighScores t = default_high_scores();
+  ErrorState e;
+  ASSERT_TRUE(load_high_scores(dir / "data/hs.thd", &t, e));
+  EXPECT_EQ(t, shipped_high_scores());
+  EXPECT_FALSE(write_arcade_content("/proc/no-such-folder/data"));
 }
 
 }  // namespace
