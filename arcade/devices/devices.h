@@ -9,6 +9,7 @@
 
 #include "data/palette.h"
 #include "data/sound_file.h"
+#include "kplatform/input.h"  // the DirectInput key codes, kp::DIK_*
 
 namespace tarvesk {
 

@@ -499,6 +499,46 @@ TEST(HighScores, LoadAndAtomicSave) {
   EXPECT_EQ(e.code, ERR_HIGH_SCORES_WRITE);
 }
 
+// ---- damaged files: no parser may crash or read out of bounds ----
+
+TEST(DamagedFiles, EveryCutAndFlipIsRefusedOrRead) {
+  Layout l;
+  l.lists[0] = {{1, 2, 3}, {4, 5, 6}};
+  l.lists[2] = {{7, 8, 9}};
+  Sound adpcm = pcm_sound(5);
+  adpcm.format.tag = 2;
+  adpcm.format.extra = {1, 2, 3};
+  std::vector<std::function<bool(std::string_view)>> parsers = {
+      [](std::string_view b) { Picture p; return parse_picture(b, &p) == FileCheck::ok; },
+      [](std::string_view b) { Palette p; return parse_palette(b, &p) == FileCheck::ok; },
+      [](std::string_view b) { Layout x; return parse_layout(b, &x) == FileCheck::ok; },
+      [](std::string_view b) { Schedule x; return parse_schedule(b, &x) == FileCheck::ok; },
+      [](std::string_view b) { Sound x; return parse_sound(b, &x); },
+      [](std::string_view b) { HighScores x; return parse_high_scores(b, &x); },
+  };
+  std::vector<std::string> files = {
+      write_picture(Picture{3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9}}),
+      write_palette(ramp()),
+      write_layout(l),
+      write_schedule(Schedule{{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}),
+      write_sound(adpcm, true),
+      write_high_scores(shipped_high_scores()),
+  };
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 214013u + 2531011u, (seed >> 16) & 0x7FFF; };
+  for (const std::string& f : files) {
+    for (auto& parse : parsers) {
+      for (size_t n = 0; n <= f.size(); ++n) parse(std::string_view(f).substr(0, n));
+      for (int i = 0; i < 400; ++i) {
+        std::string m = f;
+        for (int k = 0; k < 3; ++k) m[next() % m.size()] = static_cast<char>(next());
+        parse(m);
+      }
+    }
+  }
+  SUCCEED();
+}
+
 // ---- scene tables and errors ----
 
 TEST(SceneFiles, TablesKeepTheirShapes) {
