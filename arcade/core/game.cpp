@@ -84,7 +84,6 @@ int Game::run() {
 
 bool Game::pass() {
   if (ended_) return false;
-  pass_time_ = dev_.clock->now_ms();
   WindowEvent event;
   if (dev_.window->next_event(&event)) {
     if (event.kind == WindowEventKind::quit) {

@@ -109,7 +109,6 @@ class Game {
   bool joystick_present_ = false;
   bool ended_ = false;
   int exit_code_ = 0;
-  uint32_t pass_time_ = 0;
   // What start-up has made, so that releasing is safe at any point and only once.
   bool window_made_ = false, audio_made_ = false, display_made_ = false, input_made_ = false,
        video_made_ = false;
