@@ -266,12 +266,33 @@ TEST_F(Shell, NoHighScoreFileUsesDefaultsAndBoxesAtExit) {
   EXPECT_EQ(box_texts(), std::vector<std::string>{"Can't read file"});
 }
 
-TEST_F(Shell, BadHighScoreFileUsesDefaults) {
-  data.put("hs.thd", arcade_test::flip_last(write_high_scores(shipped_high_scores())));
+TEST_F(Shell, BadHighScoreFileUsesDefaultsAndIsRewrittenWhole) {
+  std::string bad_glyph = write_high_scores(shipped_high_scores());
+  bad_glyph[20] = 40;
+  for (const std::string& bad : {arcade_test::flip_last(write_high_scores(shipped_high_scores())), bad_glyph}) {
+    data.put("hs.thd", bad);
+    make();
+    ASSERT_TRUE(game->start_up());
+    EXPECT_EQ(game->high_scores(), default_high_scores());
+    EXPECT_EQ(game->error().code, ERR_HIGH_SCORES_READ);
+    // The next write replaces the bad file with the table in use.
+    ASSERT_TRUE(save_high_scores(game->data_path(kHighScoreFile), game->high_scores(), game->error()));
+    EXPECT_EQ(data.get("hs.thd"), write_high_scores(default_high_scores()));
+  }
+}
+
+TEST_F(Shell, VolumeTwelveRunsAsNineAndIsWrittenBackAsNine) {
+  dev.settings.values["volume_music"] = 12;
+  dev.settings.values["volume_sound"] = 12;
   make();
   ASSERT_TRUE(game->start_up());
-  EXPECT_EQ(game->high_scores(), default_high_scores());
-  EXPECT_EQ(game->error().code, ERR_HIGH_SCORES_READ);
+  EXPECT_EQ(game->settings().music_volume, 9);
+  EXPECT_EQ(game->settings().sound_volume, 9);
+  scenes.on_frame = [](Game& g, int) { g.request_end(); };
+  run_passes(5);
+  EXPECT_EQ(dev.settings.values["volume_music"], 9u);
+  EXPECT_EQ(dev.settings.values["volume_sound"], 9u);
+  EXPECT_TRUE(dev.boxes.shown.empty());  // asked to end with no failure: no box
 }
 
 TEST_F(Shell, MinimiseAndRestore) {
