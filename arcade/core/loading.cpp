@@ -4,10 +4,19 @@
 #include <cstring>
 
 #include "data/data_files.h"
+#include "data/palette.h"
 #include "data/picture.h"
 #include "data/sound_file.h"
 
 namespace tarvesk {
+
+namespace {
+
+// A device failure's texts read "... can't create surface%s."; the file it was for goes in
+// as " (<path>)".
+std::string device_detail(const std::string& path) { return " (" + path + ")"; }
+
+}  // namespace
 
 bool load_picture_surface(Display& display, const std::string& data_dir, const std::string& name,
                           bool colour_key, SurfacePicture* out, ErrorState& error) {
@@ -18,7 +27,7 @@ bool load_picture_surface(Display& display, const std::string& data_dir, const s
   if (!load_picture(path, &picture, error)) return false;
   int surface = display.create_surface(picture.width, picture.height);
   if (surface < 0) {
-    error.set(ERR_SURFACE_CREATE, path);
+    error.set(ERR_SURFACE_CREATE, device_detail(path));
     return false;
   }
   int pitch = 0;
@@ -26,7 +35,7 @@ bool load_picture_surface(Display& display, const std::string& data_dir, const s
   if (!pixels || pitch < picture.width) {
     if (pixels) display.unlock(surface);
     display.release_surface(surface);
-    error.set(ERR_SURFACE_LOCK, path);
+    error.set(ERR_SURFACE_LOCK, device_detail(path));
     return false;
   }
   for (int y = 0; y < picture.height; ++y)
@@ -34,11 +43,23 @@ bool load_picture_surface(Display& display, const std::string& data_dir, const s
                 size_t(picture.width));
   if (!display.unlock(surface)) {
     display.release_surface(surface);
-    error.set(ERR_SURFACE_UNLOCK, path);
+    error.set(ERR_SURFACE_UNLOCK, device_detail(path));
     return false;
   }
   display.set_colour_key(surface, colour_key);
   *out = SurfacePicture{surface, picture.width, picture.height};
+  return true;
+}
+
+bool load_display_palette(Display& display, const std::string& data_dir, const std::string& name,
+                          Palette* out, ErrorState& error) {
+  if (name.empty()) return true;
+  std::string path = data_path(data_dir, name);
+  if (!load_palette(path, out, error)) return false;
+  if (!display.set_palette(*out)) {
+    error.set(ERR_PALETTE_CREATE, device_detail(path));
+    return false;
+  }
   return true;
 }
 
@@ -85,7 +106,7 @@ bool load_scene_sounds(Audio& audio, const std::string& data_dir, const SceneFil
       Sound sound;
       if (!load_sound(path, &sound, error, ERR_EFFECT_READ)) return false;
       if (!load_effect(audio, sound, e.copies, &out->effects[static_cast<size_t>(slot)])) {
-        error.set(ERR_EFFECT_BUFFER, path);
+        error.set(ERR_EFFECT_BUFFER, device_detail(path));
         return false;
       }
     }
@@ -104,7 +125,7 @@ bool load_scene_sounds(Audio& audio, const std::string& data_dir, const SceneFil
       if (!load_sound(path, &sound, error, ERR_MUSIC_READ)) return false;
       *m.buffer = audio.create_buffer(sound, m.flags);
       if (*m.buffer < 0) {
-        error.set(ERR_MUSIC_BUFFER, path);
+        error.set(ERR_MUSIC_BUFFER, device_detail(path));
         return false;
       }
     }

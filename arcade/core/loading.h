@@ -1,6 +1,7 @@
 // Loading a scene's files onto the devices: pictures into display surfaces, sounds into
 // effect and music buffers, the layouts into their lists. An empty name loads nothing and
-// succeeds. Every failure sets its code with the file's path and returns false.
+// succeeds. Every failure sets its code and returns false: a file's own error has its path
+// as detail, a device's failure on a file " (<path>)".
 #pragma once
 #include <array>
 #include <string>
@@ -23,6 +24,11 @@ struct SurfacePicture {
 // `colour_key` palette index 255 is transparent. Nothing is left behind on failure.
 bool load_picture_surface(Display& display, const std::string& data_dir, const std::string& name,
                           bool colour_key, SurfacePicture* out, ErrorState& error);
+
+// A palette file for the display (errors 6, 25), then given to it: error 7 with the path
+// when the display refuses it. An empty name leaves the display's palette as it is.
+bool load_display_palette(Display& display, const std::string& data_dir, const std::string& name,
+                          Palette* out, ErrorState& error);
 
 struct SceneSounds {
   std::array<std::vector<int>, kEffectSlots> effects;  // the buffers of each slot's copies

@@ -92,7 +92,7 @@ int MemoryDisplay::live_surfaces() const {
 
 uint8_t* MemoryDisplay::lock(int id, int* pitch) {
   Surface* s = surface(id);
-  if (!s || s->locked) return nullptr;
+  if (!s || s->locked || fail_lock) return nullptr;
   s->locked = true;
   *pitch = s->width;
   return s->pixels.data();
@@ -102,7 +102,7 @@ bool MemoryDisplay::unlock(int id) {
   Surface* s = surface(id);
   if (!s || !s->locked) return false;
   s->locked = false;
-  return true;
+  return !fail_unlock;
 }
 
 void MemoryDisplay::set_colour_key(int id, bool key_255) {

@@ -77,6 +77,7 @@ class MemoryDisplay : public Display {
 
   // Test side.
   bool fail_open = false, fail_mode = false, fail_restore = false, fail_palette = false;
+  bool fail_lock = false, fail_unlock = false;
   int fail_create_after = -1;  // surfaces that may still be made; -1 = no limit
   bool is_open() const { return open_; }
   int bits() const { return bits_; }

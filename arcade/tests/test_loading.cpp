@@ -6,6 +6,7 @@
 
 #include "core/loading.h"
 #include "data/data_files.h"
+#include "data/palette.h"
 #include "data/picture.h"
 #include "data/sound_file.h"
 #include "devices/null_devices.h"
@@ -65,21 +66,29 @@ TEST_F(Loading, PictureFailuresTable) {
     const char* name;
     int fail_create_after;
     int code;
+    const char* text;  // around the path
+    bool fail_lock = false, fail_unlock = false;
   } cases[] = {
-      {"missing", "none.tgd", -1, ERR_PICTURE_READ},
-      {"trailing byte", "extra.tgd", -1, ERR_PICTURE_BAD},
-      {"zero size", "zero.tgd", -1, ERR_PICTURE_BAD},
-      {"no surface", "good.tgd", 0, ERR_SURFACE_CREATE},
+      {"missing", "none.tgd", -1, ERR_PICTURE_READ, "Can't read file (|)."},
+      {"trailing byte", "extra.tgd", -1, ERR_PICTURE_BAD, "Error in file (|)."},
+      {"zero size", "zero.tgd", -1, ERR_PICTURE_BAD, "Error in file (|)."},
+      {"no surface", "good.tgd", 0, ERR_SURFACE_CREATE, "DDraw can't create surface (|)."},
+      {"no lock", "good.tgd", -1, ERR_SURFACE_LOCK, "DDraw can't lock surface (|).", true, false},
+      {"no unlock", "good.tgd", -1, ERR_SURFACE_UNLOCK, "DDraw can't unlock surface (|).", false, true},
   };
   for (const Case& c : cases) {
     MemoryDisplay d;
     d.open();
     d.fail_create_after = c.fail_create_after;
+    d.fail_lock = c.fail_lock;
+    d.fail_unlock = c.fail_unlock;
     SurfacePicture p;
     ErrorState e;
     EXPECT_FALSE(load_picture_surface(d, data.path, c.name, true, &p, e)) << c.what;
     EXPECT_EQ(e.code, c.code) << c.what;
-    EXPECT_EQ(e.detail, data_path(data.path, c.name)) << c.what;
+    std::string text = c.text;
+    text.replace(text.find('|'), 1, data_path(data.path, c.name));
+    EXPECT_EQ(format_error(e.code, e.detail), text) << c.what;
     EXPECT_EQ(p.surface, -1) << c.what;
     EXPECT_EQ(d.live_surfaces(), 0) << c.what;
   }
@@ -88,6 +97,25 @@ TEST_F(Loading, PictureFailuresTable) {
   EXPECT_TRUE(load_picture_surface(display, data.path, "", true, &p, e));
   EXPECT_EQ(p.surface, -1);
   EXPECT_TRUE(e.none());
+}
+
+TEST_F(Loading, PaletteOntoTheDisplay) {
+  Palette pal;
+  pal.entries[7] = {1, 2, 3};
+  data.put("ap.tpd", write_palette(pal));
+  data.put("bad.tpd", write_palette(pal).substr(0, 700));
+  Palette got;
+  ErrorState e;
+  ASSERT_TRUE(load_display_palette(display, data.path, "ap.tpd", &got, e));
+  EXPECT_EQ(display.palette(), pal);
+  EXPECT_TRUE(display.palette_attached());
+  EXPECT_TRUE(load_display_palette(display, data.path, "", &got, e));
+  EXPECT_TRUE(e.none());
+  EXPECT_FALSE(load_display_palette(display, data.path, "bad.tpd", &got, e));
+  EXPECT_EQ(e.code, ERR_PALETTE_READ);
+  display.fail_palette = true;
+  EXPECT_FALSE(load_display_palette(display, data.path, "ap.tpd", &got, e));
+  EXPECT_EQ(format_error(e.code, e.detail), "DDraw can't create palette (" + data_path(data.path, "ap.tpd") + ").");
 }
 
 Sound tone() {
@@ -175,7 +203,7 @@ TEST_F(Loading, FailedDuplicateFallsBackToSoftwareOnce) {
   SceneSounds t;
   EXPECT_FALSE(load_scene_sounds(never, data.path, f, GameSettings{}, &t, e));
   EXPECT_EQ(e.code, ERR_EFFECT_BUFFER);
-  EXPECT_EQ(e.detail, data_path(data.path, "x001.tsd"));
+  EXPECT_EQ(e.detail, " (" + data_path(data.path, "x001.tsd") + ")");
   release_scene_sounds(never, &t);
   EXPECT_EQ(never.live_buffers(), 0);
 }
@@ -186,14 +214,15 @@ TEST_F(Loading, SoundFailuresTable) {
     const char* missing;
     int fail_create_after;
     int code;
-    const char* detail;
+    const char* file;
+    const char* text;  // around the path
   } cases[] = {
-      {"effect missing", "x001.tsd", -1, ERR_EFFECT_READ, "x001.tsd"},
-      {"effect buffer", nullptr, 0, ERR_EFFECT_BUFFER, "x001.tsd"},
-      {"music missing", "m1.tsd", -1, ERR_MUSIC_READ, "m1.tsd"},
-      {"end music missing", "m1e.tsd", -1, ERR_MUSIC_READ, "m1e.tsd"},
-      {"music buffer", nullptr, 2, ERR_MUSIC_BUFFER, "m1.tsd"},
-      {"end music buffer", nullptr, 3, ERR_MUSIC_BUFFER, "m1e.tsd"},
+      {"effect missing", "x001.tsd", -1, ERR_EFFECT_READ, "x001.tsd", "Can't read file (|)."},
+      {"effect buffer", nullptr, 0, ERR_EFFECT_BUFFER, "x001.tsd", "DSound can't create soundbuffer (|)."},
+      {"music missing", "m1.tsd", -1, ERR_MUSIC_READ, "m1.tsd", "Can't read file (|)."},
+      {"end music missing", "m1e.tsd", -1, ERR_MUSIC_READ, "m1e.tsd", "Can't read file (|)."},
+      {"music buffer", nullptr, 2, ERR_MUSIC_BUFFER, "m1.tsd", "DSound can't create musicbuffer (|)."},
+      {"end music buffer", nullptr, 3, ERR_MUSIC_BUFFER, "m1e.tsd", "DSound can't create musicbuffer (|)."},
   };
   for (const Case& c : cases) {
     DataDir d;
@@ -206,7 +235,9 @@ TEST_F(Loading, SoundFailuresTable) {
     ErrorState e;
     EXPECT_FALSE(load_scene_sounds(a, d.path, small_scene(), GameSettings{}, &s, e)) << c.what;
     EXPECT_EQ(e.code, c.code) << c.what;
-    EXPECT_EQ(e.detail, data_path(d.path, c.detail)) << c.what;
+    std::string text = c.text;
+    text.replace(text.find('|'), 1, data_path(d.path, c.file));
+    EXPECT_EQ(format_error(e.code, e.detail), text) << c.what;
     release_scene_sounds(a, &s);
     EXPECT_EQ(a.live_buffers(), 0) << c.what;
   }
