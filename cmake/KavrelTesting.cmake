@@ -1,5 +1,5 @@
-# kavrel_add_gtest(<name> SOURCES ... LIBS ...)
-# A GoogleTest program registered with CTest, test by test.
+# kavrel_add_gtest(<name> SOURCES ... LIBS ... [PREFIX p])
+# A GoogleTest program registered with CTest, test by test (named "<p><suite>.<test>").
 # kavrel_add_program_test(<name> COMMAND ... [FIXTURES_SETUP f] [FIXTURES_REQUIRED f])
 # One run of a program registered with CTest.
 # Either way every test runs headless, in a working folder of its own, with its own system
@@ -15,7 +15,7 @@ function(kavrel_test_environment out scratch)
 endfunction()
 
 function(kavrel_add_gtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "PREFIX" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   set(scratch ${CMAKE_BINARY_DIR}/test-scratch/${name})
@@ -24,6 +24,7 @@ function(kavrel_add_gtest name)
   file(MAKE_DIRECTORY ${scratch}/cwd)
   kavrel_test_environment(environment ${scratch})
   gtest_discover_tests(${name}
+    TEST_PREFIX "${T_PREFIX}"
     WORKING_DIRECTORY ${scratch}/cwd
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${environment}")

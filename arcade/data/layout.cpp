@@ -64,9 +64,8 @@ FileCheck parse_layout(std::string_view bytes, Layout* out) {
     int list = i < first ? 0 : i < second ? 1 : 2;
     layout.lists[static_cast<size_t>(list)].push_back(rec);
   }
-  uint8_t stored;
-  r.u8(&stored);
-  if (stored != check) return FileCheck::bad;
+  uint8_t stored = 0;
+  if (!r.u8(&stored) || stored != check) return FileCheck::bad;
   *out = std::move(layout);
   return FileCheck::ok;
 }
@@ -92,9 +91,8 @@ FileCheck parse_schedule(std::string_view bytes, Schedule* out) {
              low(static_cast<uint16_t>(rec.offset)) ^ low(rec.sprite) ^ rec.first ^ rec.second;
     schedule.push_back(rec);
   }
-  uint8_t stored;
-  r.u8(&stored);
-  if (stored != check) return FileCheck::bad;
+  uint8_t stored = 0;
+  if (!r.u8(&stored) || stored != check) return FileCheck::bad;
   *out = std::move(schedule);
   return FileCheck::ok;
 }

@@ -16,10 +16,9 @@ FileCheck parse_picture(std::string_view bytes, Picture* out) {
   if (r.remaining() > n + 1) return FileCheck::bad;
   std::string_view px;
   r.bytes(n, &px);
-  uint8_t check = 0, stored;
+  uint8_t check = 0, stored = 0;
   for (char c : px) check ^= static_cast<uint8_t>(c);
-  r.u8(&stored);
-  if (check != stored) return FileCheck::bad;
+  if (!r.u8(&stored) || check != stored) return FileCheck::bad;
   out->width = w;
   out->height = h;
   out->pixels.assign(px.begin(), px.end());

@@ -16,10 +16,8 @@ bool find_chunk(std::string_view bytes, size_t begin, size_t end, std::string_vi
   r.seek(begin);
   while (r.remaining() >= 8) {
     std::string_view ck;
-    uint32_t size;
-    r.bytes(4, &ck);
-    r.u32(&size);
-    if (size > r.remaining()) return false;
+    uint32_t size = 0;
+    if (!r.bytes(4, &ck) || !r.u32(&size) || size > r.remaining()) return false;
     std::string_view data;
     r.bytes(size, &data);
     if (ck == id) {
