@@ -1,6 +1,6 @@
 // The reader of the text world format: the brightness and light diminution scales, the
 // record errors that fail a load (with the error dump) and the warnings that do not, the
-// lenient cases of the format, sounds, and includes (cycles and depth refused).
+// lenient cases of the format, sounds, and includes (a list: cycles and chains read once each).
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -298,24 +298,33 @@ TEST_F(TextReader, IncludesAreReadOnceEach) {
   EXPECT_EQ(Kavrel_camera_get_using_name("only_2"), nullptr);  // d.wld came twice, was read once
 }
 
-TEST_F(TextReader, IncludeCyclesAndRunawayDepthAreRefused) {
-  write("a.wld", "BEGIN_DESIGN:\nINCLUDE_FILE: b.wld\nBEGIN_MODULE: main\nEND_MODULE: main\nEND_DESIGN:\n");
-  write("b.wld", "BEGIN_DESIGN:\nINCLUDE_FILE: c.wld\nEND_DESIGN:\n");
-  write("c.wld", "BEGIN_DESIGN:\nINCLUDE_FILE: A.wld\nEND_DESIGN:\n");
-  EXPECT_FALSE(load("a.wld"));
-  EXPECT_TRUE(error_log_has("engine_read_world_design: include cycle: c.wld includes A.wld, which includes it\n"));
+// Includes are a list read to its end: files that include each other, a file that includes
+// itself and long chains load, each file read once.
+TEST_F(TextReader, IncludeCyclesAndLongChainsLoadWithEachFileOnce) {
+  // a -> b -> c -> a, and b includes itself; each file brings one camera, so a second read
+  // of any of them would add a uniquely renamed copy ("ca_2" ...).
+  write("a.wld", "BEGIN_DESIGN:\nINCLUDE_FILE: b.wld\nBEGIN_MODULE: main\nEND_MODULE: main\n"
+                 "CAMERA: ca LOCATION: 0 0 0 DIRECTION: 1 0 0 END_CAMERA: ca\nEND_DESIGN:\n");
+  write("b.wld", "BEGIN_DESIGN:\nINCLUDE_FILE: c.wld\nINCLUDE_FILE: B.wld\n"
+                 "CAMERA: cb LOCATION: 0 0 0 DIRECTION: 1 0 0 END_CAMERA: cb\nEND_DESIGN:\n");
+  write("c.wld", "BEGIN_DESIGN:\nINCLUDE_FILE: A.wld\n"
+                 "CAMERA: cc LOCATION: 0 0 0 DIRECTION: 1 0 0 END_CAMERA: cc\nEND_DESIGN:\n");
+  ASSERT_TRUE(load("a.wld")) << Kavrel_engine_get_last_error();
+  for (const char* name : {"ca", "cb", "cc"}) {
+    EXPECT_NE(Kavrel_camera_get_using_name(name), nullptr) << name;
+    EXPECT_EQ(Kavrel_camera_get_using_name((std::string(name) + "_2").c_str()), nullptr) << name;
+  }
 
-  // A chain deeper than the limit: f0 includes f1 includes f2 ...
-  const int n = TEXT_MAX_INCLUDE_DEPTH + 2;
+  // A chain of 200 files, the main module in the last one.
+  const int n = 200;
   for (int i = 0; i < n; i++)
-    write("f" + std::to_string(i) + ".wld", "BEGIN_DESIGN:\nINCLUDE_FILE: f" + std::to_string(i + 1) +
-                                                ".wld\n" + (i == 0 ? "BEGIN_MODULE: main\nEND_MODULE: main\n" : "") +
-                                                "END_DESIGN:\n");
-  EXPECT_FALSE(load("f0.wld"));
-  EXPECT_TRUE(error_log_has("engine_read_world_design: too many nested or included files"));
-  // The limit itself is fine.
-  write("f" + std::to_string(TEXT_MAX_INCLUDE_DEPTH) + ".wld", "BEGIN_DESIGN:\nEND_DESIGN:\n");
-  EXPECT_TRUE(load("f0.wld")) << Kavrel_engine_get_last_error();
+    write("f" + std::to_string(i) + ".wld",
+          "BEGIN_DESIGN:\n" + (i + 1 < n ? "INCLUDE_FILE: f" + std::to_string(i + 1) + ".wld\n" : std::string()) +
+              (i + 1 == n ? "BEGIN_MODULE: main\n" + triangle("deepest", 100, 100, 100) + "END_MODULE: main\n"
+                          : std::string()) +
+              "END_DESIGN:\n");
+  ASSERT_TRUE(load("f0.wld")) << Kavrel_engine_get_last_error();
+  EXPECT_NE(polygon_named("deepest"), nullptr);
 }
 
 TEST_F(TextReader, DesignsInMemoryOpenNoFiles) {

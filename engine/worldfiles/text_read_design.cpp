@@ -212,8 +212,6 @@ struct DesignFile {
   std::string name;   // as listed
   std::string path;   // joined with the world directory
   std::string key;    // what tells two names of one file apart
-  int parent;         // the file that included it first, -1 for the first
-  int depth;
 };
 
 std::string file_key(const std::string& path, bool on_disk) {
@@ -224,12 +222,6 @@ std::string file_key(const std::string& path, bool on_disk) {
     key = kp::path_canonical(real, &canonical) ? canonical : real;
   }
   return text_upper(key);
-}
-
-bool is_ancestor_or_self(const std::vector<DesignFile>& files, int of, const std::string& key) {
-  for (int i = of; i >= 0; i = files[static_cast<size_t>(i)].parent)
-    if (files[static_cast<size_t>(i)].key == key) return true;
-  return false;
 }
 
 int read_design(const std::string& first_path, const std::string& include_directory, const TextReadOptions& options) {
@@ -245,7 +237,7 @@ int read_design(const std::string& first_path, const std::string& include_direct
   TextDesignState design;
   design.adding = options.adding;
   std::vector<DesignFile> files;
-  files.push_back({kp::path_base_name(first_path), first_path, file_key(first_path, on_disk), -1, 0});
+  files.push_back({kp::path_base_name(first_path), first_path, file_key(first_path, on_disk)});
   int result = 0;
   for (size_t i = 0; i < files.size() && result == 0; i++) {
     const DesignFile f = files[i];
@@ -264,22 +256,16 @@ int read_design(const std::string& first_path, const std::string& include_direct
     for (const std::string& name : includes) {
       std::string path = kp::path_join(include_directory, name);
       std::string key = file_key(path, on_disk);
-      if (is_ancestor_or_self(files, static_cast<int>(i), key)) {
-        engine_report_errorf("%s: include cycle: %s includes %s, which includes it\n", kReadDesign, f.name.c_str(),
-                             name.c_str());
-        result = -1;
-        break;
-      }
       bool listed = false;
       for (const DesignFile& other : files) listed = listed || other.key == key;
       if (listed) continue;  // read once, whoever includes it
-      if (f.depth + 1 > TEXT_MAX_INCLUDE_DEPTH || files.size() >= static_cast<size_t>(TEXT_MAX_INCLUDED_FILES)) {
-        engine_report_errorf("%s: too many nested or included files at %s (at most %d deep, %d files)\n",
-                             kReadDesign, name.c_str(), TEXT_MAX_INCLUDE_DEPTH, TEXT_MAX_INCLUDED_FILES);
+      if (files.size() >= static_cast<size_t>(TEXT_MAX_INCLUDED_FILES)) {
+        engine_report_errorf("%s: too many included files at %s (at most %d files)\n", kReadDesign, name.c_str(),
+                             TEXT_MAX_INCLUDED_FILES);
         result = -1;
         break;
       }
-      files.push_back({name, path, key, static_cast<int>(i), f.depth + 1});
+      files.push_back({name, path, key});
     }
   }
   if (result != 0) {

@@ -15,13 +15,14 @@ struct TextReadOptions {
   bool adding = false;    // a world added to the loaded one: ATMOSPHERE: and DEFAULT_COLOR: are skipped
 };
 
-// Includes nest at most this deep, and one design reads at most this many files.
-constexpr int TEXT_MAX_INCLUDE_DEPTH = 32;
-constexpr int TEXT_MAX_INCLUDED_FILES = 1000;
+// One design reads at most this many distinct files (its includes are a list, so they cannot
+// loop: this only bounds the work a design can ask for).
+constexpr int TEXT_MAX_INCLUDED_FILES = 10000;
 
 // engine_read_world_design: reads `file_name` joined with the world directory and every file
-// it includes (each also joined with the world directory, each read once; an include cycle
-// or includes nested too deep fail the read with a report). Returns 0, or -1 after the
+// it includes, each also joined with the world directory. The includes are a list: every
+// "INCLUDE_FILE:" adds its file unless it is already listed, and the list is read to its end,
+// so files that include each other (or themselves) are read once each. Returns 0, or -1 after the
 // reports ("engine_read_world_design: failed reading %s\n").
 int engine_read_world_design(const char* world_directory, const char* file_name,
                              const TextReadOptions* options = nullptr);
