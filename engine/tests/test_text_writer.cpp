@@ -303,6 +303,36 @@ TEST_F(TextWriter, NamesTheReaderCouldNotReadAreWrittenSoItCan) {
   EXPECT_STREQ(Kavrel_polygon_get_bitmap_name(Kavrel_polygon_get_handle_using_name("pictured")), "SECOND_");
 }
 
+// Names with slashes come back unchanged, and are found by name, unless the text reader
+// would take them as a comment ("//" not right after ":", and "/*"); the binary format keeps
+// every name.
+TEST_F(TextWriter, NamesWithSlashesComeBackByName) {
+  struct Case {
+    const char* name;
+    const char* as_text;  // what the text format gives back
+  };
+  const Case cases[] = {{"c://x", "c://x"},   {"http://h", "http://h"}, {"a*/b", "a*/b"},
+                        {"a//b", "a/_b"},     {"a/*b", "a/_b"},         {"c:///x", "c://_x"}};
+  for (const char* extension : {".wld", ".kavrel"}) {
+    SCOPED_TRACE(extension);
+    world_fixture::WorldBuilder world(EDITOR_MODE);
+    ASSERT_TRUE(world.loaded());
+    Group* g = world.group("slashes");
+    int z = 0;
+    for (const Case& c : cases) world.coloured(c.name, g, world_fixture::floor_square(0, 0, z++, 1), 1, 2, 3);
+    world.finish();
+    const std::string file = std::string("slashes") + extension;
+    ASSERT_EQ(Kavrel_engine_save(file.c_str(), nullptr, 0), 0);
+    ASSERT_TRUE(load(file.c_str())) << Kavrel_engine_get_last_error();
+    for (const Case& c : cases) {
+      const char* expected = std::strcmp(extension, ".wld") == 0 ? c.as_text : c.name;
+      KAVREL_HANDLE p = Kavrel_polygon_get_handle_using_name(expected);
+      ASSERT_NE(p, nullptr) << c.name << " as " << expected;
+      EXPECT_STREQ(Kavrel_polygon_get_name(p), expected);
+    }
+  }
+}
+
 TEST_F(TextWriter, BitmapNamesWithoutDirectoriesOnRequest) {
   world_fixture::WorldBuilder world(EDITOR_MODE);
   ASSERT_TRUE(world.loaded());

@@ -88,8 +88,12 @@ std::string text_written_name(const char* name, const char* fallback) {
   std::string s = name && name[0] ? name : (fallback ? fallback : "no_name");
   for (char& c : s)
     if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F) c = '_';
-  for (size_t i = 0; i + 1 < s.size(); i++)
-    if (s[i] == '/' && (s[i + 1] == '/' || s[i + 1] == '*')) s[i + 1] = '_';
+  // Only what the reader would take as a comment is broken: every "/*", and "//" unless
+  // right after ":" (a drive or an address: "c://x", "http://h").
+  for (size_t i = 0; i + 1 < s.size(); i++) {
+    if (s[i] != '/') continue;
+    if (s[i + 1] == '*' || (s[i + 1] == '/' && !(i > 0 && s[i - 1] == ':'))) s[i + 1] = '_';
+  }
   if (s.back() == ':') s += '_';
   std::string upper = s;
   for (char& c : upper)

@@ -42,8 +42,8 @@ extern const TextAnimationSide kTextAnimationSides[5];
 int text_animation_side_from_keyword(std::string_view keyword);
 
 // A name as the writer writes it, so that the reader takes it back as one name: NULL or
-// empty gives `fallback`; blanks and control characters become "_"; comment openers ("//",
-// "/*") are broken with "_"; a name ending in ":" (it would read as a keyword) gets "_"
+// empty gives `fallback`; blanks and control characters become "_"; comment openers the
+// reader would see ("/*", and "//" not right after ":") are broken with "_"; a name ending in ":" (it would read as a keyword) gets "_"
 // appended, and one that would read as the end of the design gets "_" in front.
 std::string text_written_name(const char* name, const char* fallback);
 // The same for a bitmap name, which also must not be "NO_BITMAP", "ANIMATION" or "SECOND".
