@@ -34,6 +34,7 @@ KAVREL_API KAVREL_PICTURE Kavrel_engine_render_on_bitmap(void* window, KAVREL_HA
 }
 
 KAVREL_API int Kavrel_engine_set_automatic_quality_control(void* window, KAVREL_HANDLE camera) {
+  if (!window_argument_ok(window, "Kavrel_engine_set_automatic_quality_control")) return 0;
   if (!require_world_loaded("Kavrel_engine_set_automatic_quality_control")) return 0;
   const char* fn = "Kavrel_engine_set_automatic_quality_control";
   kp::Window w = window ? reinterpret_cast<kp::Window>(window) : render_manager_default_window();

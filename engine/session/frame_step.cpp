@@ -12,6 +12,7 @@
 #include "core/world_state.h"
 #include "kplatform/clock.h"
 #include "kplatform/input.h"
+#include "render/bitmaps/bitmap_pictures.h"
 #include "render/cameras/camera.h"
 #include "render/cameras/camera_list.h"
 #include "render/pipeline/frame_output.h"
@@ -76,6 +77,7 @@ int engine_render_frame(const char* fn, void* window, KAVREL_HANDLE camera, bool
   measure_program_cycle();
   const uint32_t start = kp::ticks_ms();
 
+  if (!window_argument_ok(window, fn)) return -1;
   kp::Window w = choose_window(window);
   if (!w) return -1;
   alt_ctrl_switches();

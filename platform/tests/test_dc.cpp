@@ -1,5 +1,6 @@
 // Device contexts: text position and clipping, fills, and the blits (copy / OR / AND,
 // stretch, colour key) checked pixel by pixel against brute-force references.
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -384,3 +385,24 @@ TEST(Blit, RefusesWhatItCannotDoAndSurvivesExtremes) {
 }
 
 }  // namespace
+
+// The registry of live device contexts: made, copied and destroyed ones, and addresses that
+// never were one.
+TEST(DcRegistry, KnowsExactlyTheLiveContexts) {
+  EXPECT_FALSE(kp::dc_is_live(nullptr));
+  EXPECT_FALSE(kp::dc_is_live(reinterpret_cast<void*>(0x10)));
+  auto dc = std::make_unique<kp::DC>();
+  const void* first = dc.get();
+  EXPECT_TRUE(kp::dc_is_live(first));
+  {
+    kp::DC copy(*dc);
+    EXPECT_TRUE(kp::dc_is_live(&copy));
+    kp::DC assigned;
+    assigned = copy;
+    EXPECT_TRUE(kp::dc_is_live(&assigned));
+  }
+  dc.reset();
+  EXPECT_FALSE(kp::dc_is_live(first));
+  int not_a_dc = 0;
+  EXPECT_FALSE(kp::dc_is_live(&not_a_dc));
+}

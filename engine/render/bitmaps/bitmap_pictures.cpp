@@ -9,9 +9,11 @@
 #include <set>
 #include <string>
 
+#include "core/report.h"
 #include "kplatform/bmp.h"
 #include "kplatform/files.h"
 #include "kplatform/paths.h"
+#include "kplatform/window.h"
 #include "render/bitmaps/jpeg.h"
 
 namespace {
@@ -74,6 +76,24 @@ void picture_delete(kp::Surface* picture) {
 }
 
 void picture_set_window_surface_provider(WindowSurfaceProvider provider) { g_window_provider = provider; }
+
+bool window_argument_ok(void* window, const char* fn) {
+  if (!window || kp::window_valid(reinterpret_cast<kp::Window>(window))) return true;
+  engine_report_errorf("%s: illegal window handle\n", fn);
+  return false;
+}
+
+kp::DC* dc_argument(KAVREL_DC dc, const char* fn) {
+  if (!dc) {
+    engine_report_errorf("%s: device context is NULL\n", fn);
+    return nullptr;
+  }
+  if (!kp::dc_is_live(dc)) {
+    engine_report_errorf("%s: illegal device context\n", fn);
+    return nullptr;
+  }
+  return reinterpret_cast<kp::DC*>(dc);
+}
 
 kp::Surface* picture_window_surface(void* window) { return g_window_provider ? g_window_provider(window) : nullptr; }
 

@@ -3,6 +3,8 @@
 // a 16-bit surface of the display's layout, owned by the application until it deletes it.
 // Windows are reached through a provider that the rendering side installs.
 #pragma once
+#include "kavrel_api.h"
+#include "kplatform/dc.h"
 #include "kplatform/picture.h"
 
 // A new registered picture, NULL when it cannot be made.
@@ -10,6 +12,14 @@ kp::Surface* picture_create();
 // True for a picture made here and not yet deleted.
 bool picture_is_live(const void* picture);
 void picture_delete(kp::Surface* picture);
+
+// Windows and device contexts that come in through the interface are checked against the
+// platform's registries of live ones before anything reads through them. A window may be
+// NULL (the engine's own rendering window); anything else that is not a live window (an
+// unknown address, a destroyed window, a device context) is reported under `fn` and
+// refused. The same for device contexts, where NULL is refused too.
+bool window_argument_ok(void* window, const char* fn);
+kp::DC* dc_argument(KAVREL_DC dc, const char* fn);
 
 // The surface that shows a window's client area (NULL: the engine's own rendering window),
 // or NULL when there is none.

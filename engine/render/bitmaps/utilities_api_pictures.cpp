@@ -95,9 +95,10 @@ KAVREL_API int Kavrel_utilities_get_bitmap_size(KAVREL_PICTURE bitmap, int* widt
 KAVREL_API int Kavrel_utilities_copy_bitmap_on_dc(KAVREL_DC dc, KAVREL_PICTURE bitmap, int x, int y, int width,
                                                   int height) {
   kp::Surface* picture = live_picture(bitmap, "Kavrel_utilities_copy_bitmap_on_dc");
-  auto* target = reinterpret_cast<kp::DC*>(dc);
   if (!picture) return -1;
-  if (!target || !target->valid()) {
+  kp::DC* target = dc_argument(dc, "Kavrel_utilities_copy_bitmap_on_dc");
+  if (!target) return -1;
+  if (!target->valid()) {
     engine_report_error("Kavrel_utilities_copy_bitmap_on_dc: no device context\n");
     return -1;
   }
@@ -108,7 +109,7 @@ KAVREL_API int Kavrel_utilities_copy_bitmap_on_dc(KAVREL_DC dc, KAVREL_PICTURE b
 
 KAVREL_API int Kavrel_utilities_paste_bitmap(void* window, KAVREL_PICTURE bitmap, int margin) {
   kp::Surface* picture = live_picture(bitmap, "Kavrel_utilities_paste_bitmap");
-  if (!picture) return -1;
+  if (!picture || !window_argument_ok(window, "Kavrel_utilities_paste_bitmap")) return -1;
   kp::Surface* surface = picture_window_surface(window);
   if (!surface || !surface->valid()) {
     engine_report_error("Kavrel_utilities_paste_bitmap: no window to paste on\n");
@@ -123,6 +124,7 @@ KAVREL_API int Kavrel_utilities_paste_bitmap(void* window, KAVREL_PICTURE bitmap
 }
 
 KAVREL_API int Kavrel_utilities_paste_resource_bitmap(void* window, int resource_number, int margin) {
+  if (!window_argument_ok(window, "Kavrel_utilities_paste_resource_bitmap")) return -1;
   if (resource_number < 0) {
     engine_report_errorf("Kavrel_utilities_paste_resource_bitmap: bad resource number %d\n", resource_number);
     return -1;
@@ -158,6 +160,7 @@ KAVREL_API int Kavrel_utilities_save_bitmap(KAVREL_PICTURE bitmap, const char* f
 }
 
 KAVREL_API int Kavrel_utilities_save_screenshot(void* window, const char* file_name) {
+  if (!window_argument_ok(window, "Kavrel_utilities_save_screenshot")) return -1;
   kp::Surface* surface = picture_window_surface(window);
   if (!surface || !surface->valid()) {
     engine_report_error("Kavrel_utilities_save_screenshot: no window to copy\n");

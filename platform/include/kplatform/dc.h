@@ -47,10 +47,17 @@ struct TextSize {
 // Defaults as Windows gives them: black text, white background, opaque mode, and the
 // 8 × 16 font. Colours are mapped to the surface's format when drawing (so an 8-bit
 // surface's current palette decides the nearest index).
+//
+// Every DC is in the platform's registry of live device contexts while it exists, so a
+// device context that comes back through an interface (a handle of the engine's) can be
+// checked with dc_is_live before it is used.
 class KP_API DC {
  public:
-  DC() = default;
-  explicit DC(Surface* surface) : surface_(surface) {}
+  DC();
+  explicit DC(Surface* surface);
+  DC(const DC& other);
+  DC& operator=(const DC& other) = default;
+  ~DC();
 
   Surface* surface() const { return surface_; }
   void select(Surface* surface) { surface_ = surface; }
@@ -87,6 +94,9 @@ class KP_API DC {
   BkMode bk_mode_ = BkMode::Opaque;
   const Font* font_ = font_8x16();
 };
+
+// True when `dc` is the address of a DC that exists now (never reads through it).
+KP_API bool dc_is_live(const void* dc);
 
 // Copies the w × h block at (sx, sy) of src to (x, y) of dst with a raster operation.
 // Both rectangles are clipped to their surfaces (negative coordinates included); only

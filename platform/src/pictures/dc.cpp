@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <mutex>
+#include <unordered_set>
 #include <vector>
 
 namespace kp {
@@ -38,6 +40,49 @@ const Font* DC::set_font(const Font* font) {
 TextSize DC::text_extent(std::string_view text) const {
   return TextSize{int(std::min<size_t>(text.size(), size_t(0x7FFFFFFF) / size_t(font_->width))) * font_->width,
                   font_->height};
+}
+
+namespace {
+
+// The live device contexts. Lives as long as the library: DCs in static storage may be
+// destroyed after the registry would be.
+struct DcRegistry {
+  std::mutex mutex;
+  std::unordered_set<const void*> live;
+};
+DcRegistry& dc_registry() {
+  static auto* r = new DcRegistry();
+  return *r;
+}
+void dc_enter(const DC* dc) {
+  DcRegistry& r = dc_registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.live.insert(dc);
+}
+
+}  // namespace
+
+DC::DC() { dc_enter(this); }
+DC::DC(Surface* surface) : surface_(surface) { dc_enter(this); }
+DC::DC(const DC& other)
+    : surface_(other.surface_),
+      text_colour_(other.text_colour_),
+      bk_colour_(other.bk_colour_),
+      bk_mode_(other.bk_mode_),
+      font_(other.font_) {
+  dc_enter(this);
+}
+DC::~DC() {
+  DcRegistry& r = dc_registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.live.erase(this);
+}
+
+bool dc_is_live(const void* dc) {
+  if (!dc) return false;
+  DcRegistry& r = dc_registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  return r.live.count(dc) != 0;
 }
 
 namespace {
