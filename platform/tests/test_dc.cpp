@@ -1,9 +1,9 @@
 // Device contexts: text position and clipping, fills, and the blits (copy / OR / AND,
 // stretch, colour key) checked pixel by pixel against brute-force references.
-#include <memory>
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 #include <string>
 
 #include "kplatform/dc.h"
