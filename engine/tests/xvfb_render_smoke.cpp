@@ -42,6 +42,35 @@ TEST_F(XvfbRender, TheWindowShowsTheRenderedFrame) {
   EXPECT_EQ(shown.pixel_colour(shown.get_pixel(32, 24)), kp::rgb(248, 0, 0));  // the red wall
 }
 
+// The window's whole client area is the engine's picture, pixel for pixel: nothing of the
+// window (no band, no border, no shift) shows around or over it.
+TEST_F(XvfbRender, TheClientAreaIsThePictureExactly) {
+  load();
+  scene_wall(10, 5, 255, 0, 0);
+  scene_wall(20, 15, 0, 255, 0);
+  build_tree();
+  ASSERT_TRUE(kp::window_show(window_));
+  kp::pump_events();
+  KAVREL_PICTURE picture = Kavrel_engine_render_on_bitmap(window_, camera_);
+  ASSERT_NE(picture, nullptr);
+  const auto* drawn = reinterpret_cast<const kp::Surface*>(picture);
+  ASSERT_EQ(Kavrel_engine_copy_image_from_dc_to_screen(), 0);
+  kp::pump_events();
+  kp::Surface shown;
+  ASSERT_TRUE(kp::window_read_pixels(window_, &shown));
+  ASSERT_EQ(shown.width(), drawn->width());
+  ASSERT_EQ(shown.height(), drawn->height());
+  int differing = 0, first_x = -1, first_y = -1;
+  for (int y = 0; y < shown.height(); y++)
+    for (int x = 0; x < shown.width(); x++)
+      if (shown.pixel_colour(shown.get_pixel(x, y)) != drawn->pixel_colour(drawn->get_pixel(x, y)) &&
+          differing++ == 0) {
+        first_x = x;
+        first_y = y;
+      }
+  EXPECT_EQ(differing, 0) << "first at (" << first_x << ", " << first_y << ")";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
