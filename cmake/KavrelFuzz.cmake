@@ -2,7 +2,8 @@
 # A fuzz target defines LLVMFuzzerTestOneInput (and may define KavrelFuzzSeeds to hand
 # over valid inputs). Normal builds link it with a fixed-seed mutation driver and
 # register a short smoke run with CTest; KAVREL_FUZZ=ON (clang) links libFuzzer for
-# long runs: build/<dir>/bin/fuzz_<name> -max_total_time=600
+# long runs: build/<dir>/bin/fuzz_<name> CORPUS_DIR -max_total_time=600, where an empty or
+# missing CORPUS_DIR first gets the target's seed inputs.
 
 # libFuzzer builds: the libraries that the targets exercise carry coverage too (the targets
 # link libFuzzer itself with -fsanitize=fuzzer).
@@ -13,13 +14,13 @@ endif()
 function(kavrel_add_fuzz_target name)
   cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
   if(KAVREL_FUZZ)
-    add_executable(fuzz_${name} ${F_SOURCES})
+    add_executable(fuzz_${name} ${F_SOURCES} ${PROJECT_SOURCE_DIR}/tests/fuzz/fuzz_seed_corpus.cpp)
     target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(fuzz_${name} PRIVATE ${F_LIBS})
     if(BUILD_TESTING AND KAVREL_LONG_TESTS)
-      # Ten minutes of libFuzzer from a corpus kept in the build tree (targets may seed an
-      # empty corpus folder themselves).
+      # Ten minutes of libFuzzer from a corpus kept in the build tree, started from the
+      # target's seeds.
       set(scratch ${CMAKE_BINARY_DIR}/test-scratch/fuzz_${name})
       file(MAKE_DIRECTORY ${scratch}/cwd ${scratch}/corpus)
       add_test(NAME fuzz_long_${name} COMMAND fuzz_${name} ${scratch}/corpus -max_total_time=600

@@ -15,6 +15,7 @@
 #include "kavrel_api.h"
 #include "kplatform/files.h"
 #include "kplatform/paths.h"
+#include "load_reports.h"
 
 namespace {
 
@@ -127,8 +128,14 @@ int main(int argc, char** argv) {
   if (editor || out_ext != "kavrel") flags |= EDITOR_MODE;
 
   const std::string in_name = kp::path_base_name(in);
-  if (Kavrel_engine_load_world(in_name.c_str(), in_dir.c_str(), bitmaps.c_str(), flags) != 0)
-    return failed("the engine could not load \"" + in + "\"");
+  const load_reports::Mark before_load = load_reports::mark();
+  if (Kavrel_engine_load_world(in_name.c_str(), in_dir.c_str(), bitmaps.c_str(), flags) != 0) {
+    std::fprintf(stderr, "kavrel-convert: the engine could not load \"%s\":\n", in.c_str());
+    if (!load_reports::print_since(before_load, "kavrel-convert"))
+      std::fprintf(stderr, "kavrel-convert:   %s\n", Kavrel_engine_get_last_error());
+    Kavrel_engine_close();
+    return 1;
+  }
   int polygons = 0;
   for (KAVREL_HANDLE p = Kavrel_polygon_get_first_polygon(); p; p = Kavrel_polygon_get_next(p)) polygons++;
   // Text worlds name their bitmaps without folders.

@@ -20,6 +20,7 @@
 #include "kplatform/present.h"
 #include "kplatform/random.h"
 #include "kplatform/window.h"
+#include "load_reports.h"
 
 namespace {
 
@@ -372,8 +373,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string name = kp::path_base_name(o.world);
-  if (Kavrel_engine_load_world(name.c_str(), world_dir.c_str(), bitmaps.c_str(), flags) != 0)
-    return failed("the engine could not load \"" + o.world + "\"");
+  const load_reports::Mark before_load = load_reports::mark();
+  if (Kavrel_engine_load_world(name.c_str(), world_dir.c_str(), bitmaps.c_str(), flags) != 0) {
+    std::fprintf(stderr, "kavrel-view: the engine could not load \"%s\":\n", o.world.c_str());
+    if (!load_reports::print_since(before_load, "kavrel-view"))
+      std::fprintf(stderr, "kavrel-view:   %s\n", Kavrel_engine_get_last_error());
+    Kavrel_engine_close();
+    return 1;
+  }
 
   if (!o.sky.empty()) {
     KAVREL_HANDLE sky = Kavrel_background_create("sky", o.sky.c_str());

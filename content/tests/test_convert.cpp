@@ -116,3 +116,18 @@ TEST(KavrelConvert, RefusesBadRequestsClearly) {
   EXPECT_FALSE(kp::file_exists(dir / "x.kavrel")) << "nothing is written on a refusal";
   EXPECT_FALSE(kp::file_exists(dir / "x.wld"));
 }
+
+// A world the engine cannot read: the reports of the load are printed in full, with the file
+// and the line where reading stopped, not just the last one cut short.
+TEST(KavrelConvert, AFailedLoadPrintsItsReports) {
+  TempDir dir;
+  {
+    std::ofstream(dir / "bad.wld") << "BEGIN_DESIGN:\nBEGIN_MODULE: main\nPOLYGON: p\n"
+                                      "NUM_OF_POINTS: 3\nEND_MODULE: main\nEND_DESIGN:\n";
+  }
+  auto r = run("cd " + dir.path + " && " + kConvert + " bad.wld out.kavrel");
+  EXPECT_EQ(r.exit_code, 1) << r.output;
+  for (const char* says : {"the engine could not load", "read_color: cant find COLOR", "bad.wld, line 3",
+                           "engine_load_world: read_world_design1 returned error"})
+    EXPECT_NE(r.output.find(says), std::string::npos) << says << "\n" << r.output;
+}

@@ -15,6 +15,7 @@
 #include "core/report.h"
 #include "core/world_state.h"
 #include "kplatform/clock.h"
+#include "kplatform/msgbox.h"
 #include "kplatform/random.h"
 #include "kplatform/settings.h"
 #include "render/bitmaps/bitmap.h"
@@ -153,8 +154,11 @@ void engine_shutdown() {
   Kavrel_engine_set_log_window_target(100);
   log_window_set_stage("Exiting");
   Kavrel_engine_set_log_window_progress(0);
+  // The bar fills in a second where someone can watch it; without a display nobody can, and
+  // a program that ends (after a failed load, say) should not wait for nothing.
+  const bool watched = !kp::is_headless();
   for (int i = 1; i <= 100; i++) {
-    kp::sleep_ms(10);
+    if (watched) kp::sleep_ms(10);
     Kavrel_engine_set_log_window_progress(i);
   }
   log_window_set_stage("General");

@@ -182,7 +182,8 @@ TEST_F(FrameTest, CloseWritesTheSummaryAndTheEngineStartsAgain) {
   uint32_t before = kp::ticks_ms();
   std::string log_path = std::string(engine_log_directory()) + "/Kavrel.log";
   Kavrel_engine_close();
-  EXPECT_GE(kp::ticks_ms() - before, 1000u);  // the closing bar ran on the simulated clock
+  // Without a display nobody watches the closing bar: it fills without waiting its second.
+  EXPECT_LT(kp::ticks_ms() - before, 1000u);
   EXPECT_EQ(Kavrel_engine_is_engine_empty(), 1);
   EXPECT_EQ(g_engine.initialised, 0);
   std::string log = read(log_path);

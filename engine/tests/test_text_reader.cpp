@@ -97,7 +97,7 @@ const std::vector<ErrorCase>& error_cases() {
       {"no end", "BEGIN_DESIGN:\nBEGIN_MODULE: main\nEND_MODULE: main\n", "before END_DESIGN:"},
       {"unknown record", TextWorldTest::design("FOO: 1"), "engine_read_world_file: we expected BEGIN_MODULE: or ANIMATION:\n"},
       {"51 points", TextWorldTest::design("", "POLYGON: p COLOR: 1 2 3 NUM_OF_POINTS: 51\n" + point_lines(51)),
-       "read_a_polygon: NUM_OF_POINTS<3\n"},
+       "read_a_polygon: NUM_OF_POINTS is 51, more than 50\n"},
       {"2 points", TextWorldTest::design("", "POLYGON: p COLOR: 1 2 3 NUM_OF_POINTS: 2\n" + point_lines(2)),
        "read_a_polygon: NUM_OF_POINTS<3\n"},
       {"no colour", TextWorldTest::design("", "POLYGON: p NUM_OF_POINTS: 3\n" + point_lines(3)),

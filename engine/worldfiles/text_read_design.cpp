@@ -200,6 +200,8 @@ int read_world_file(const std::string& path, std::string text, TextDesignState& 
     ok = false;
   }
   if (!ok) {
+    // Where it went wrong, for a person to find: the reports above say what.
+    engine_report_errorf("engine_read_world_file: %s, line %d\n", kp::path_native(path).c_str(), lex.line());
     text_error_dump(text, lex.position());
     return -1;
   }

@@ -255,8 +255,12 @@ bool text_read_polygon(TextReadContext& c, Module* m) {
   int count = 0;
   if (!c.keyword(kPolygon, "NUM_OF_POINTS:") || !c.integer(kPolygon, "the number after NUM_OF_POINTS:", &count))
     return false;
-  if (count < kMinPoints || count > kMaxPoints) {
+  if (count < kMinPoints) {
     engine_report_error("read_a_polygon: NUM_OF_POINTS<3\n");
+    return false;
+  }
+  if (count > kMaxPoints) {
+    engine_report_errorf("read_a_polygon: NUM_OF_POINTS is %d, more than %d\n", count, kMaxPoints);
     return false;
   }
   for (int i = 0; i < count; i++)
