@@ -118,7 +118,6 @@ TEST_F(RawWorld, SavedGroupsReadBackAsTheSameTriangles) {
     }
     ASSERT_FALSE(expected.empty()) << c.file;
     ASSERT_EQ(Kavrel_engine_save(c.file, handle_of(group), 0), 0) << c.file;
-    Kavrel_engine_close();
     ASSERT_EQ(load(c.file), 0) << c.file;
     std::vector<std::array<double, 3>> got;
     for (const auto& p : world_polygons())

@@ -230,7 +230,6 @@ TEST_F(XWorld, SavedGroupsReadBackWithTheirPointsCoordinatesAndMaterials) {
     }
     ASSERT_FALSE(saved.empty());
     ASSERT_EQ(Kavrel_engine_save(c.file, handle_of(group), 0), 0) << c.file;
-    Kavrel_engine_close();
     ASSERT_EQ(load(c.file), 0) << c.file << " " << Kavrel_engine_get_last_error();
     auto got = world_polygons();
     ASSERT_EQ(got.size(), saved.size()) << c.file;
@@ -258,7 +257,6 @@ TEST_F(XWorld, EveryColourChannelComesBack) {
     b.coloured("p", nullptr, world_fixture::floor_square(3.0 * c, 0, 0, 1), c, 255 - c, (c * 7) % 256);
   b.finish();
   ASSERT_EQ(Kavrel_engine_save("colours.x", nullptr, 0), 0);
-  Kavrel_engine_close();
   ASSERT_EQ(load("colours.x"), 0);
   auto got = world_polygons();
   ASSERT_EQ(got.size(), 256u);
@@ -286,11 +284,54 @@ TEST_F(XWorld, TheWrittenFileHasTheFormatsFrame) {
   EXPECT_NE(text.find("} #closing the mesh\n\n"), std::string::npos);
   EXPECT_NE(text.find("\t 2.0000000000000000;\t 2.0000000000000000;\t 0.0000000000000000;,\n"), std::string::npos);
 
-  Kavrel_engine_close();
   ASSERT_EQ(load(nullptr), 0);
   EXPECT_EQ(Kavrel_engine_save("none.x", nullptr, 0), -1);
   EXPECT_FALSE(kp::file_exists("none.x"));
   EXPECT_NE(error_log_text().find("engine_save_directX_format: a very strange world\n"), std::string::npos);
+}
+
+// Every raw and DirectX file of the third-party test models: those the engine's subset of
+// the formats covers load with this many polygons; the others are refused with this report.
+struct ThirdPartyFile {
+  const char* file;        // under the models folder
+  int polygons;            // -1: refused
+  const char* report;      // for a refused file
+};
+const ThirdPartyFile kThirdParty[] = {
+    {"RAW/Wuson.raw", 3732, nullptr},
+    {"RAW/WithTexture.raw", 3, nullptr},  // a blank first line; the texture name after the numbers is left alone
+    {"RAW/WithColor.raw", -1, "engine_load_raw_file: no triangle in file"},  // starts with a name line
+    {"X/test.x", 12, nullptr},
+    {"X/test_cube_text.x", 12, nullptr},
+    {"X/kwxport_test_cubewithvcolors.x", 12, nullptr},
+    {"X/anim_test.x", 840, nullptr},
+    {"X/Testwuson.X", 3732, nullptr},
+    {"X/BCN_Epileptic.X", -1, "the file holds 3 meshes; a single mesh is read"},
+    {"X/fromtruespace_bin32.x", -1, "is in the \"bin \" form; only the text form (\"txt \") is read"},
+    {"X/test_cube_binary.x", -1, "is in the \"bin \" form; only the text form (\"txt \") is read"},
+    {"X/test_cube_compressed.x", -1, "is in the \"bzip\" form; only the text form (\"txt \") is read"},
+    {"invalid/empty.x", -1, "is not a DirectX file (no xof header)"},
+    {"invalid/empty.raw", -1, "engine_load_raw_file: no triangle in file"},
+};
+
+TEST_F(XWorld, ThirdPartyFilesLoadOrAreRefusedCleanly) {
+  const std::string models = foreign_fixture::kModels;
+  if (!kp::file_exists(models + "/X/test.x")) GTEST_SKIP() << "the third-party test models are not installed";
+  for (const ThirdPartyFile& f : kThirdParty) {
+    SCOPED_TRACE(f.file);
+    const std::string dir = kp::path_directory(models + "/" + f.file);
+    const std::string name = kp::path_base_name(f.file);
+    ASSERT_TRUE(kp::file_exists(dir + "/" + name));
+    const int result = load(name.c_str(), dir.c_str());
+    if (f.polygons < 0) {
+      EXPECT_EQ(result, -1);
+      EXPECT_EQ(Kavrel_engine_is_engine_empty(), 1);
+      EXPECT_NE(error_log_text().find(f.report), std::string::npos);
+      continue;
+    }
+    ASSERT_EQ(result, 0) << Kavrel_engine_get_last_error();
+    EXPECT_EQ(static_cast<int>(world_polygons().size()), f.polygons);
+  }
 }
 
 }  // namespace
