@@ -101,7 +101,8 @@ TEST_F(XWorld, ReadsTheMeshWithItsMaterialsAndTextureCoordinates) {
   EXPECT_EQ(polygons[0].rgb[0], 127);  // 0.5 x 255, truncated
   EXPECT_EQ(polygons[0].rgb[1], 63);
   EXPECT_EQ(polygons[0].rgb[2], 254);
-  EXPECT_EQ(polygons[0].bitmap, "Brick.png");  // the base name only
+  // The base name only, without an extension the bitmap stage does not read.
+  EXPECT_EQ(polygons[0].bitmap, "Brick");
 
   ASSERT_EQ(polygons[1].points.size(), 3u);
   EXPECT_EQ(polygons[1].points[0].xyz, (std::array<double, 3>{0, 0, 3}));
@@ -188,6 +189,26 @@ TEST_F(XWorld, BadFilesAreRefusedWithTheirReport) {
   EXPECT_NE(log_text().find("( file_name==m.x )"), std::string::npos);
   EXPECT_NE(log_text().find("Error Dump (The bug is above this point):\n-----------------------------------------\n"),
             std::string::npos);
+}
+
+TEST_F(XWorld, TextureNamesBecomeBaseNamesInTheBitmapFolders) {
+  const struct {
+    const char* in_file;  // as the string holds it
+    const char* bitmap;
+  } cases[] = {
+      {"C:\\\\maps\\\\Brick.JPG", "Brick.JPG"},
+      {"../../../etc/passwd", "passwd"},
+      {"/abs/dir/wall.bmp", "wall.bmp"},
+      {"..\\\\up\\\\stone.jbm", "stone.jbm"},
+      {"textures/sky.tga", "sky"},
+      {"plain", "plain"},
+      {".png", ".png"},
+  };
+  for (const auto& c : cases) {
+    write("m.x", with("\"C:\\\\models\\\\maps\\\\Brick.png\"", std::string("\"") + c.in_file + "\""));
+    ASSERT_EQ(load("m.x"), 0) << c.in_file << " " << Kavrel_engine_get_last_error();
+    EXPECT_EQ(world_polygons()[0].bitmap, c.bitmap) << c.in_file;
+  }
 }
 
 TEST_F(XWorld, LenientPartsOfTheFormat) {

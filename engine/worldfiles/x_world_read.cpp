@@ -5,6 +5,9 @@
 // list (inline materials or references to materials defined earlier) and its texture
 // coordinates; every count and index is checked against what the file holds before use.
 // A texture file name keeps only its base name: it is looked up in the bitmap folders.
+// (An extension the bitmap stage does not read is dropped as well.)
+#include <strings.h>
+
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -89,6 +92,19 @@ struct XMesh {
   std::vector<XMaterial> materials;
   std::vector<double> coordinates;         // 2 a vertex, or empty
 };
+
+// The bitmap a texture file name stands for: only its base name (the bitmap is looked up in
+// the bitmap folders, never by a path of the file), and without an extension the bitmap
+// stage does not read (".png", ".tga"), so that a picture converted to one it reads, under
+// the same name, is found.
+std::string texture_bitmap_name(const std::string& file_name) {
+  std::string base = kp::path_base_name(file_name);
+  const std::string ext = kp::path_extension(base);
+  const bool picture = strcasecmp(ext.c_str(), "bmp") == 0 || strcasecmp(ext.c_str(), "jpg") == 0 ||
+                       strcasecmp(ext.c_str(), "jbm") == 0;
+  if (!ext.empty() && !picture && base.size() > ext.size() + 1) base.resize(base.size() - ext.size() - 1);
+  return base;
+}
 
 class XParser {
  public:
@@ -431,10 +447,9 @@ class XParser {
         engine_report_errorf("%s: cant read the texture file name\n", routine);
         return false;
       }
-      // Only the base name: the bitmap is looked up in the bitmap folders.
       std::string name(peek()->text);
       i_++;
-      if (m->texture.empty()) m->texture = kp::path_base_name(name);
+      if (m->texture.empty()) m->texture = texture_bitmap_name(name);
       return children(routine, [&](const std::string&, const std::string&) { return skip_rest(); },
                       [](const std::string&) { return true; });
     };
