@@ -211,6 +211,21 @@ TEST_F(XWorld, TextureNamesBecomeBaseNamesInTheBitmapFolders) {
   }
 }
 
+// Both foreign formats added into a loaded world: the polygons of each join the world in the
+// group of the added world.
+TEST_F(XWorld, BothFormatsAddToALoadedWorld) {
+  write("m.x", kMeshFile);
+  write("t.raw", "0 0 9 0 1 9 1 1 9\n0 0 8 0 1 8 1 1 8\n");
+  ASSERT_EQ(load(nullptr), 0);
+  KAVREL_HANDLE mesh = Kavrel_engine_add_world("m.x", "", "", nullptr);
+  ASSERT_NE(mesh, nullptr) << Kavrel_engine_get_last_error();
+  KAVREL_HANDLE triangles = Kavrel_engine_add_world("t.raw", "", "", nullptr);
+  ASSERT_NE(triangles, nullptr) << Kavrel_engine_get_last_error();
+  EXPECT_EQ(Kavrel_group_get_number_of_polygons(mesh), 2);
+  EXPECT_EQ(Kavrel_group_get_number_of_polygons(triangles), 2);
+  EXPECT_EQ(world_polygons().size(), 4u);
+}
+
 TEST_F(XWorld, LenientPartsOfTheFormat) {
   // Fewer material indexes than faces: the last one goes on. No texture coordinates: 0, 0.
   std::string text = with("        2;\n        2;\n        0,\n        1;;", "        2;\n        1;\n        1;;");
