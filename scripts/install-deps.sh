@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libjpeg62-turbo-dev libpng-dev libmpg123-dev
   libegl-dev libgl-dev libenet-dev
   xvfb clang libclang-rt-14-dev valgrind
-  assimp-testmodels
+  assimp-testmodels assimp-utils
 )
 
 missing=()

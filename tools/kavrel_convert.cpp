@@ -20,7 +20,7 @@
 namespace {
 
 // Formats the engine can write; reading is asked of the engine itself.
-const char* const kWritable[] = {"kavrel", "wld"};
+const char* const kWritable[] = {"kavrel", "wld", "x", "raw"};
 
 void usage(FILE* to) {
   std::fprintf(to,
@@ -31,7 +31,8 @@ void usage(FILE* to) {
                "  --editor       load in editor mode (always so for a text world OUT, which only\n"
                "                 editor mode can save); otherwise viewer mode, whose binary\n"
                "                 worlds carry their BSP tree\n"
-               "Writes: .kavrel (binary world), .wld (text world).\n");
+               "Writes: .kavrel (binary world), .wld (text world), .x (DirectX text mesh),\n"
+               ".raw (raw triangles); .x and .raw hold polygons only.\n");
 }
 
 int refuse(const std::string& text) {

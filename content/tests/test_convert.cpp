@@ -82,6 +82,33 @@ TEST(KavrelConvert, TextToBinaryToTextKeepsThePolygons) {
   EXPECT_EQ(load_count(dir.path, "small.wld", EDITOR_MODE), written);
 }
 
+// The foreign formats in and out: a text world to a DirectX mesh, that to raw triangles, and
+// those back to a text world, with every polygon (after raw: every triangle) at each step.
+TEST(KavrelConvert, DirectXAndRawFilesInAndOut) {
+  EngineSession session;
+  TempDir dir;
+  const int written = write_small_world(dir / "small.wld");
+  ASSERT_GT(written, 0);
+  int triangles = 0;
+  ASSERT_GT(load_count(dir.path, "small.wld", EDITOR_MODE), 0);
+  for (KAVREL_HANDLE p = Kavrel_polygon_get_first_polygon(); p; p = Kavrel_polygon_get_next(p))
+    triangles += Kavrel_polygon_get_num_of_points(p) - 2;
+  const struct {
+    std::string from, to;
+    int polygons;  // read back from `to`
+  } steps[] = {
+      {"small.wld", "mesh.x", written},
+      {"mesh.x", "tris.raw", triangles},
+      {"tris.raw", "back.wld", triangles},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.from + " -> " + s.to);
+    auto r = run(kConvert + " " + (dir / s.from) + " " + (dir / s.to));
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(load_count(dir.path, s.to, EDITOR_MODE), s.polygons);
+  }
+}
+
 TEST(KavrelConvert, RefusesBadRequestsClearly) {
   TempDir dir;
   ASSERT_GT(write_small_world(dir / "small.wld"), 0);

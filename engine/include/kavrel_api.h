@@ -196,10 +196,13 @@ KAVREL_API int Kavrel_utilities_is_windows98_or_later(void);
 /* Engine: saving                                                      */
 /* ------------------------------------------------------------------ */
 
-/* Code: worldfiles/engine_api_save.cpp */
+/* Code: worldfiles/engine_api_save.cpp (writers: worldfiles/binary_write*.cpp,
+ * text_write_*.cpp, raw_world_write.cpp, x_world_write.cpp) */
 
 /* Saves the loaded world (group NULL) or one group with its sub-groups. The format follows
- * the extension: ".kavrel" is the binary world format (the only one in viewer mode). Save
+ * the extension: ".kavrel" is the binary world format (the only one in viewer mode), ".wld"
+ * (or none) the text format, ".x" a DirectX text mesh and ".raw" raw triangles (polygons
+ * only: one mesh, or the fan of triangles of every polygon). Save
  * flags: 0x1 only the cameras, tracks, backgrounds and lights whose save flag is set (and
  * the bitmap animations flagged or used); 0x40 none of those (only the animations used);
  * 0x8 in editor mode, build the BSP trees first; 0x4, 0x8, 0x10 or 0x200 also copy the

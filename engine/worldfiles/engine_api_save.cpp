@@ -15,7 +15,9 @@
 #include "kplatform/files.h"
 #include "kplatform/paths.h"
 #include "worldfiles/binary_world.h"
+#include "worldfiles/raw_world.h"
 #include "worldfiles/text_world_writer.h"
+#include "worldfiles/x_world.h"
 
 namespace {
 
@@ -64,9 +66,10 @@ extern "C" KAVREL_API int Kavrel_engine_save(const char* file_name, KAVREL_HANDL
     std::string name = file_name;
     if (!ext.empty()) name.resize(name.size() - ext.size() - 1);
     result = engine_save_text_world(name.c_str(), g, save_flags);
+  } else if (strcasecmp(ext.c_str(), "x") == 0) {
+    result = engine_save_directX_format(file_name, g);
   } else {
-    engine_report_errorf("Kavrel_engine_save: the writer of *.%s files is not part of this engine yet\n",
-                         ext.empty() ? "wld" : ext.c_str());
+    result = engine_save_raw_format(file_name, g);  // "raw": the extensions were checked above
   }
   log_window_destroy();
   return result;

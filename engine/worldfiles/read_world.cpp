@@ -11,14 +11,16 @@
 #include "kplatform/paths.h"
 #include "worldfiles/binary_world.h"
 #include "worldfiles/digest.h"
+#include "worldfiles/raw_world.h"
 #include "worldfiles/text_world_reader.h"
+#include "worldfiles/x_world.h"
 
 namespace {
 
 const WorldReaderEntry kReaders[] = {
     {"kavrel", "Kavrel binary file format", bfl_read_world_entry, 1},
-    {"x", "Microsoft DirectX 3D worlds file format", nullptr, 0},
-    {"raw", "Raw world file format", nullptr, 0},
+    {"x", "Microsoft DirectX 3D worlds file format", engine_load_x_file, 0},
+    {"raw", "Raw world file format", engine_load_raw_file, 0},
     {"md2", "MD2 Quake2 models format", nullptr, 0},
     {"wld", "Kavrel's 3D worlds file format", text_read_world_entry, 0},
 };

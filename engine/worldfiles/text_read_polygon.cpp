@@ -15,6 +15,7 @@
 #include "core/text_numbers.h"
 #include "kavrel_api.h"
 #include "kplatform/random.h"
+#include "worldfiles/polygon_derived.h"
 #include "worldfiles/text_read_context.h"
 #include "worldfiles/text_vocabulary.h"
 
@@ -22,7 +23,7 @@ namespace {
 
 constexpr const char* kPolygon = "read_a_polygon";
 constexpr const char* kPoints = "read_points";
-constexpr int kMinPoints = 3;
+constexpr int kMinPoints = POLYGON_MIN_POINTS;
 constexpr int kMaxPoints = 50;
 constexpr double kRedundantDistance = 1e-10;
 
@@ -198,8 +199,9 @@ void remove_redundant_points(Polygon* p) {
   }
 }
 
-// set_derived_values. False when the polygon has no normal left.
-bool set_derived_values(Polygon* p) {
+}  // namespace
+
+bool polygon_set_derived_values(Polygon* p) {
   if (polygon_make_coplanar(p) != 0) return false;
   remove_redundant_points(p);
   if (p->point_count < kMinPoints || polygon_calculate_plane(p) != 0) return false;
@@ -217,8 +219,6 @@ bool set_derived_values(Polygon* p) {
   polygon_compute_box(p);
   return true;
 }
-
-}  // namespace
 
 bool text_read_polygon(TextReadContext& c, Module* m) {
   c.count_polygon();
@@ -267,7 +267,7 @@ bool text_read_polygon(TextReadContext& c, Module* m) {
     if (!read_point(c, p)) return false;
 
   if (polygon_calculate_plane(p) != 0) engine_report_error("read_points:  calculate_poly_plane failed\n");
-  if (!set_derived_values(p)) {
+  if (!polygon_set_derived_values(p)) {
     engine_report_errorf(
         "read_a_polygon: fatal error in polygon %s. probably identical points. Polygon is being deleted\n",
         p->name ? p->name : "");
