@@ -637,12 +637,17 @@ int build_modules_bsp_trees(Module* modules, Module* main_module) {
   // An empty world has no planes to keep.
   std::string path = fingerprint.polygons > 0 ? bsp_partition_file_path(world_file_path()) : std::string();
   PlaneSource source;
+  // A file of that name that is not a partition file belongs to someone else: it is never
+  // replaced.
+  bool foreign_file = false;
   if (!path.empty()) {
     std::string data;
     BspFingerprint stored;
-    if (kp::read_file(path, &data) &&
-        bsp_partition_file_decode(reinterpret_cast<const uint8_t*>(data.data()), data.size(), &stored,
-                                  &source.replay) &&
+    const bool present = kp::file_exists(path);
+    const bool read = kp::read_file(path, &data);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
+    foreign_file = present && !(read && bsp_partition_file_header_ok(bytes, data.size()));
+    if (read && bsp_partition_file_decode(bytes, data.size(), &stored, &source.replay) &&
         bsp_fingerprints_match(stored, fingerprint)) {
       source.replaying = true;
       g_report.file_matched = true;
@@ -674,7 +679,10 @@ int build_modules_bsp_trees(Module* modules, Module* main_module) {
 
   // A file is kept only for a complete build; one that was replayed exactly is left alone.
   bool exact_replay = source.replaying && !source.diverged && source.next == source.replay.size();
-  if (!path.empty() && result == 0 && !exact_replay) {
+  if (foreign_file && result == 0 && !exact_replay) {
+    engine_log_printf("build_modules_bsp_trees: %s is not a partition file: left as it is, the tree is not kept\n",
+                      path.c_str());
+  } else if (!path.empty() && result == 0 && !exact_replay) {
     std::string bytes = bsp_partition_file_encode(fingerprint, source.used);
     if (kp::atomic_write(path, bytes))
       g_report.file_written = true;

@@ -103,6 +103,12 @@ bool bsp_partition_file_decode(const uint8_t* data, size_t size, BspFingerprint*
   return true;
 }
 
+bool bsp_partition_file_header_ok(const uint8_t* data, size_t size) {
+  if (!data || size < kFingerprintSize) return false;
+  return whole_count(get_double(data)) && whole_count(get_double(data + 8)) && std::isfinite(get_double(data + 16)) &&
+         std::isfinite(get_double(data + 24));
+}
+
 std::string bsp_partition_file_path(const std::string& world_path) {
   if (world_path.empty()) return {};
   // The extension is what follows the last dot of the last path component.

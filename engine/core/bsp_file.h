@@ -39,6 +39,11 @@ std::string bsp_partition_file_encode(const BspFingerprint& fingerprint, const s
 bool bsp_partition_file_decode(const uint8_t* data, size_t size, BspFingerprint* fingerprint,
                                std::vector<BspPlane>* planes);
 
+// Whether the bytes start as a partition file does: a fingerprint of whole, not negative
+// counts and finite sums. A damaged partition file of ours passes; another program's file of
+// the same name almost never does.
+bool bsp_partition_file_header_ok(const uint8_t* data, size_t size);
+
 // The partition file of a world file: its path with the extension replaced by ".bsp"
 // (added when it has none). Empty for an empty world path.
 std::string bsp_partition_file_path(const std::string& world_path);

@@ -358,7 +358,6 @@ TEST_F(BspTest, PartitionFileTroublesOnlyCostASearch) {
       {"missing", "", true},
       {"runs out of planes", good.substr(0, good.size() - 3 * 32), true},
       {"not a whole number of planes", good.substr(0, good.size() - 5), true},
-      {"garbage", std::string(200, '\x7f'), true},
       {"unwritable folder", "", false},
   };
   for (const Case& c : cases) {
@@ -379,6 +378,26 @@ TEST_F(BspTest, PartitionFileTroublesOnlyCostASearch) {
     } else {
       EXPECT_FALSE(bsp_last_build_report().file_written);
     }
+    Kavrel_engine_close();
+  }
+}
+
+// A file of the partition file's name that is not one (another program's "yard.bsp") is
+// never replaced: the tree is searched and not kept.
+TEST_F(BspTest, AFileThatIsNotAPartitionFileIsLeftAlone) {
+  const std::string foreign[] = {std::string(200, '\x7f'), "yard plans, do not delete\n", std::string(3, '\0')};
+  for (const std::string& bytes : foreign) {
+    SCOPED_TRACE(bytes.size());
+    new_world();
+    path_ = dir_ + "/yard.wld";
+    ASSERT_TRUE(kp::atomic_write(bsp_path(), bytes));
+    fill_random_world(5, 80);
+    EXPECT_EQ(build(), 0);
+    EXPECT_FALSE(bsp_last_build_report().file_written);
+    std::string now;
+    ASSERT_TRUE(kp::read_file(bsp_path(), &now));
+    EXPECT_EQ(now, bytes);
+    EXPECT_NE(log_text().find("is not a partition file: left as it is"), std::string::npos);
     Kavrel_engine_close();
   }
 }
