@@ -201,4 +201,39 @@ TEST_F(GroupMotionTest, AnObjectMadeFromAGroupKeepsEveryMotionValueThroughABinar
   EXPECT_EQ(Kavrel_object_get_number_of_polygons(o), 1);
 }
 
+TEST_F(GroupMotionTest, AnObjectMadeFromAWorldFileTakesItsMainModulePolygons) {
+  std::filesystem::create_directories("models");
+  write("models/crate.wld", kCarDesign);
+  ASSERT_EQ(Kavrel_engine_load_world(nullptr, "", "", VIEWER_MODE), 0);
+  KAVREL_HANDLE o = Kavrel_object_create_from_file("models/crate.wld");
+  ASSERT_NE(o, nullptr) << Kavrel_engine_get_last_error();
+  EXPECT_STREQ(Kavrel_object_get_name(o), "crate");
+  EXPECT_EQ(Kavrel_object_get_first_object(), o);
+  ASSERT_EQ(Kavrel_object_get_number_of_polygons(o), 1);
+  KAVREL_HANDLE ground = Kavrel_object_get_polygon(o, "ground");
+  ASSERT_NE(ground, nullptr);
+  EXPECT_EQ(reinterpret_cast<Polygon*>(ground)->dynamic_object, reinterpret_cast<DynamicObject*>(o));
+  EXPECT_NE(Kavrel_track_get_using_name("path"), nullptr);  // the file's track joins the world
+  Kavrel_object_set_location(o, 100, 0, 0);
+  double box[6];
+  Kavrel_object_get_bounding_box(o, box);
+  EXPECT_EQ(box[0], 100);
+  EXPECT_EQ(box[3], 108);
+
+  // Failures leave no object behind.
+  const int polygons = Kavrel_group_get_number_of_polygons(nullptr);
+  EXPECT_EQ(Kavrel_object_create_from_file("models/missing.wld"), nullptr);
+  EXPECT_EQ(Kavrel_object_create_from_file("models/soldier.MD2"), nullptr);
+  EXPECT_EQ(Kavrel_object_create_from_file(nullptr), nullptr);
+  EXPECT_NE(log_text().find("dynamic_create_from_file: failed\n"), std::string::npos);
+  EXPECT_EQ(Kavrel_object_get_first_object(), o);
+  EXPECT_EQ(Kavrel_object_get_next_object(o), nullptr);
+  EXPECT_EQ(Kavrel_group_get_number_of_polygons(nullptr), polygons);
+
+  ASSERT_EQ(Kavrel_engine_load_world(nullptr, "", "", EDITOR_MODE), 0);
+  EXPECT_EQ(Kavrel_object_create_from_file("models/crate.wld"), nullptr);
+  ASSERT_NE(last_box(), nullptr);
+  EXPECT_EQ(last_box()->text, "Kavrel_object_create_from_file:\nWorks only in VIEWER_MODE !!\n");
+}
+
 }  // namespace
