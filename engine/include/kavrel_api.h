@@ -796,6 +796,11 @@ KAVREL_API int Kavrel_object_advance_automatically(KAVREL_HANDLE object, int yes
  * EVENT_DISABLE disables it, again at every frame until the event is changed. 0
  * milliseconds clears the event (returns 0); else returns the code. */
 KAVREL_API int Kavrel_object_set_event(KAVREL_HANDLE object, int milliseconds, int event_code);
+/* The same event, due when the polygon's bitmap animation has shown `frame` (counted from
+ * the frame it shows now; a frame out of range is the last); the polygon's frame timer
+ * restarts. -1 when the polygon has no animation. */
+KAVREL_API int Kavrel_object_set_event_on_animation_frame(KAVREL_HANDLE object, KAVREL_HANDLE polygon, int frame,
+                                                         int event_code);
 
 /* Polygons. */
 KAVREL_API KAVREL_HANDLE Kavrel_object_get_polygon(KAVREL_HANDLE object, const char* name);

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <string>
 
+#include "core/bitmap_animation_record.h"
 #include "core/dynamic_object_record.h"
+#include "core/handles.h"
 #include "motion/object_advance.h"
 #include "motion/object_events.h"
 #include "support/draw_scene.h"
@@ -184,6 +186,40 @@ TEST_F(AdvanceTest, AnEventWhoseTimeWrapsPastZeroStillFires) {
   kp::clock_advance(0x101);
   objects_do_events();
   EXPECT_EQ(Kavrel_object_is_enabled(o), 0);
+}
+
+TEST_F(AdvanceTest, AnAnimationFrameEventIsDueWhenThePolygonHasShownThatFrame) {
+  KAVREL_HANDLE o = Kavrel_object_create("torch");
+  Polygon* p = reinterpret_cast<Polygon*>(Kavrel_polygon_create());
+  EXPECT_EQ(Kavrel_object_set_event_on_animation_frame(o, handle_of(p), 0, EVENT_DELETE), -1);
+  ASSERT_NE(last_box(), nullptr);
+  EXPECT_EQ(last_box()->text, "Kavrel_object_delete_on_animation_frame: polygon has no animation");
+  EXPECT_EQ(last_box()->caption, "Error");
+
+  BitmapAnimation* a = init_animation("flame");
+  ASSERT_NE(a, nullptr);
+  animation_push(a);
+  const uint32_t times[3] = {10, 20, 30};  // hundredths of a second
+  ASSERT_EQ(animation_set_frame_count(a, 3, times), 0);
+  p->has_animation = 1;
+  p->animation = a;
+  struct Case {
+    int current, frame;
+    uint32_t milliseconds;
+  };
+  const Case cases[] = {{1, 2, 500}, {1, 1, 200}, {1, 0, 600}, {2, 1, 600}, {0, 99, 600}, {1, -1, 500}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frame);
+    p->animation_frame = c.current;
+    const uint32_t now = kp::ticks_ms();
+    EXPECT_EQ(Kavrel_object_set_event_on_animation_frame(o, handle_of(p), c.frame, EVENT_DISABLE), EVENT_DISABLE);
+    EXPECT_EQ(reinterpret_cast<DynamicObject*>(o)->event_time, now + c.milliseconds);
+    EXPECT_EQ(static_cast<uint32_t>(p->animation_time), now);
+    kp::clock_advance(7);
+  }
+  p->has_animation = 0;
+  p->animation = nullptr;
+  Kavrel_polygon_delete(handle_of(p));
 }
 
 // Rendered frames: the frame step advances objects before drawing and fires events after.
