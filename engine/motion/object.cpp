@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/handles.h"
+#include "core/light_record.h"
 #include "core/math.h"
 #include "core/memory.h"
 #include "core/module.h"
@@ -171,6 +172,10 @@ int object_delete(DynamicObject* o) {
     if (d->father_object == o) d->father_object = o->father_object;
   }
   if (g_world.player_object == o) g_world.player_object = nullptr;
+  // A light that lit the object lights nothing now (NULL would be the whole world only for
+  // a group).
+  for (Light* l = g_world.lights; l; l = l->next)
+    if (l->entity_type == ENTITY_TYPE_OBJECT && l->entity == o) l->entity = nullptr;
 
   Module* m = o->module;
   DynamicObject* sharer = nullptr;
