@@ -7,6 +7,7 @@
 #include "core/dynamic_object_record.h"
 #include "core/math.h"
 #include "core/motion_state.h"
+#include "render/cameras/camera_list.h"
 #include "support/frame_fixture.h"
 
 namespace {
@@ -417,6 +418,57 @@ TEST_F(ObjectTest, ADuplicateWithItsOwnPolygonsKeepsThemAfterTheSourceGoes) {
   EXPECT_EQ(Kavrel_object_get_all_polygons(dup, polygons), 1);
   EXPECT_EQ(reinterpret_cast<Polygon*>(polygons[0])->dynamic_object, record(dup));
   EXPECT_EQ(Kavrel_object_delete(src), -1);  // gone
+}
+
+TEST_F(ObjectTest, ChaseTargetsAreOneAtATime) {
+  KAVREL_HANDLE o = Kavrel_object_create("hunter");
+  KAVREL_HANDLE prey = Kavrel_object_create("prey");
+  KAVREL_HANDLE cam = Kavrel_camera_create("watcher");
+  KAVREL_HANDLE group = Kavrel_group_create("hill");
+  ASSERT_EQ(Kavrel_object_set_object_to_chase(o, prey), 0);
+  EXPECT_EQ(Kavrel_object_get_chased_object(o), prey);
+  EXPECT_STREQ(record(o)->motion.chased_name, "prey");
+  ASSERT_EQ(Kavrel_object_set_camera_to_chase(o, cam), 0);
+  EXPECT_EQ(Kavrel_object_get_chased_object(o), nullptr);
+  EXPECT_EQ(Kavrel_object_get_chased_camera(o), cam);
+  ASSERT_EQ(Kavrel_object_set_group_to_chase(o, group), 0);
+  EXPECT_EQ(Kavrel_object_get_chased_camera(o), nullptr);
+  EXPECT_EQ(Kavrel_object_get_chased_group(o), group);
+  // The whole world cannot be chased: the box, and nothing changes.
+  EXPECT_EQ(Kavrel_object_set_group_to_chase(o, nullptr), -1);
+  ASSERT_NE(last_box(), nullptr);
+  EXPECT_EQ(last_box()->text, "Kavrel_object_set_group_to_chase: got a NULL handle\n");
+  EXPECT_EQ(Kavrel_object_get_chased_group(o), group);
+  EXPECT_EQ(Kavrel_object_set_object_to_chase(o, cam), -1);  // not an object
+  EXPECT_EQ(Kavrel_object_get_chased_group(o), group);
+}
+
+TEST_F(ObjectTest, AxesThatCannotBeMadeOrthonormalChangeNothing) {
+  KAVREL_HANDLE o = Kavrel_object_create("o");
+  const double x[3] = {1, 0, 0}, same[3] = {2, 0, 0}, z[3] = {0, 0, 1};
+  EXPECT_EQ(Kavrel_object_set_axis_system(o, x, same, z), -1);
+  double m[16];
+  Kavrel_object_get_total_move_mat(o, m);
+  EXPECT_EQ(m[0], 1);
+  EXPECT_EQ(m[5], 1);
+  const double turned_x[3] = {0, 1, 0}, turned_y[3] = {-1, 0, 0};
+  ASSERT_EQ(Kavrel_object_set_axis_system(o, turned_x, turned_y, z), 0);
+  double ax[3], ay[3], az[3];
+  Kavrel_object_get_axis_system(o, ax, ay, az);
+  EXPECT_NEAR(ax[1], 1, 1e-12);
+  EXPECT_NEAR(ay[0], -1, 1e-12);
+  EXPECT_NEAR(Kavrel_object_get_cos_head(o), 0, 1e-12);
+  // A move in camera space goes along the current camera's axes (x backward, y right).
+  KAVREL_HANDLE cam = Kavrel_camera_create("eye");
+  Kavrel_camera_set_location(cam, 0, 0, 0);
+  Kavrel_camera_set_direction(cam, 0, 1, 0);  // looking along +y: backward is -y
+  camera_make_current(reinterpret_cast<Camera*>(cam));
+  Kavrel_object_set_location(o, 0, 0, 0);
+  Kavrel_object_move(o, CAMERA_SPACE, -5, 0, 0);  // forward
+  double px, py, pz;
+  Kavrel_object_get_location(o, &px, &py, &pz);
+  EXPECT_NEAR(px, 0, 1e-9);
+  EXPECT_NEAR(py, 5, 1e-9);
 }
 
 }  // namespace
