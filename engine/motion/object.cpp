@@ -217,6 +217,10 @@ void object_placement_changed(DynamicObject* o) {
   double s[16];
   matrix_scaling(o->scale, s);
   matrix_multiply(s, o->total_move_matrix, o->scaled_matrix);
+  object_refresh_world_box(o);
+}
+
+void object_refresh_world_box(DynamicObject* o) {
   double b[6];
   if (!object_module_box(o, b)) {
     for (int i = 0; i < 3; i++) o->world_box[i] = o->world_box[3 + i] = o->scaled_matrix[12 + i];

@@ -19,6 +19,8 @@ int object_delete(DynamicObject* o);
 // scaled_matrix := scale x total_move_matrix, and the world box after it. Every change of
 // the placement ends here, so collision tests see a true box also for objects never drawn.
 void object_placement_changed(DynamicObject* o);
+// The world box from the scaled matrix and the polygons (every corner of their box).
+void object_refresh_world_box(DynamicObject* o);
 // The box of the object's polygons in object space (min x, y, z, max x, y, z); false when it
 // has none.
 bool object_module_box(const DynamicObject* o, double box[6]);

@@ -199,6 +199,13 @@ TEST_F(GroupMotionTest, AnObjectMadeFromAGroupKeepsEveryMotionValueThroughABinar
   EXPECT_STREQ(Kavrel_object_get_track_name(o), "path");
   EXPECT_NE(Kavrel_object_get_track_handle(o), nullptr);
   EXPECT_EQ(Kavrel_object_get_number_of_polygons(o), 1);
+  // Its world box is right before any frame is drawn: the body (0..2, 0..2 at z 0) turned a
+  // quarter about z and placed at (5, 6, 0).
+  const double* box = reinterpret_cast<DynamicObject*>(o)->world_box;
+  EXPECT_NEAR(box[0], 3, 1e-5);
+  EXPECT_NEAR(box[3], 5, 1e-5);
+  EXPECT_NEAR(box[1], 6, 1e-5);
+  EXPECT_NEAR(box[4], 8, 1e-5);
 }
 
 TEST_F(GroupMotionTest, AnObjectMadeFromAWorldFileTakesItsMainModulePolygons) {
