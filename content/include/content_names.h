@@ -60,4 +60,8 @@ inline constexpr const char* kTrackConvoy = "ENRoad";     // the truck's and the
 inline constexpr const char* kTrackHelicopter = "Hind";
 inline constexpr const char* kBackgroundSky = "sky";
 
+// ---- dynamic objects --------------------------------------------------------
+inline constexpr const char* kObjectParkedLorry = "ParkedLorry";  // stands in the base
+inline constexpr const char* kObjectRadar = "Radar";              // its antenna turns all the time
+
 }  // namespace content_names

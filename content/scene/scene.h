@@ -77,6 +77,9 @@ struct DynamicObject {
   Vec3 location;
   double rows[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   std::string track;  // "" for none
+  std::string chase_type = "NO_CHASE";
+  // CHASE_PHYSICS: degrees turned about its own x, y, z axes each step.
+  Vec3 rotation;
   std::vector<Face> faces;
 };
 

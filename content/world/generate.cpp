@@ -88,7 +88,9 @@ GenerateResult generate_land(const std::string& data_directory, void (*progress)
   std::string why;
   if (!write_world_file(scene, join(world_dir, names::kWorldTextFile), "VuzuRoviv land: the checkpoint valley", &why))
     return fail(why);
-  result.text_polygons = static_cast<int>(scene.face_count());
+  size_t polygons = scene.face_count();
+  for (const DynamicObject& o : scene.objects()) polygons += o.faces.size();  // in the objects' modules
+  result.text_polygons = static_cast<int>(polygons);
   result.files.push_back(std::string(names::kWorldDirectory) + "/" + names::kWorldTextFile);
 
   // Read back as it was written: every polygon kept, every bitmap found.

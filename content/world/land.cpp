@@ -249,6 +249,72 @@ void add_pad(Scene& scene, const HeightField& ground, const std::string& group, 
 
 }  // namespace
 
+// ---- dynamic objects --------------------------------------------------------
+
+// The faces of boxes built in a scene of their own, for an object's module (object space).
+std::vector<Face> box_faces(const std::vector<BoxPlan>& boxes) {
+  Scene parts;
+  for (const BoxPlan& b : boxes) add_box(parts, b);
+  return parts.faces();
+}
+
+BoxPlan part(double x, double y, double length, double depth, double bottom, double top, int r, int g, int b) {
+  BoxPlan p;
+  p.centre = {x, y, 0};
+  p.length = length;
+  p.depth = depth;
+  p.bottom = bottom;
+  p.top = top;
+  p.red = r;
+  p.green = g;
+  p.blue = b;
+  p.with_bottom = true;
+  return p;
+}
+
+// An army lorry standing on the ground at `at`, its cab toward -x of its own space (the way
+// an object faces), turned `heading` degrees about z.
+DynamicObject parked_lorry(const HeightField& ground, Vec3 at, double heading) {
+  DynamicObject o;
+  o.name = names::kObjectParkedLorry;
+  o.type = "CAR";
+  at.z = ground.surface_height(at.x, at.y);
+  o.location = at;
+  const double a = heading * 3.14159265358979323846 / 180;
+  o.rows[0][0] = std::cos(a);
+  o.rows[0][1] = std::sin(a);
+  o.rows[1][0] = -std::sin(a);
+  o.rows[1][1] = std::cos(a);
+  std::vector<BoxPlan> parts = {
+      part(40, 0, 250, 110, 38, 150, 92, 100, 64),     // the canvas-covered cargo bed
+      part(40, 0, 250, 116, 30, 42, 52, 56, 40),       // its floor and sides
+      part(-125, 0, 80, 104, 30, 125, 70, 82, 52),     // the cab
+      part(-170, 0, 12, 96, 26, 78, 40, 44, 34),       // the bonnet front
+  };
+  for (double x : {-120.0, 60.0, 130.0})
+    for (double y : {-50.0, 50.0}) parts.push_back(part(x, y, 48, 20, 0, 48, 28, 28, 28));  // wheels
+  o.faces = box_faces(parts);
+  return o;
+}
+
+// A radar: a mast with a wide antenna on top that turns about the mast, a few degrees every
+// step (CHASE_PHYSICS turning in its own space).
+DynamicObject radar(const HeightField& ground, Vec3 at) {
+  DynamicObject o;
+  o.name = names::kObjectRadar;
+  o.type = "RADAR";
+  at.z = ground.surface_height(at.x, at.y);
+  o.location = at;
+  o.chase_type = "CHASE_PHYSICS";
+  o.rotation = {0, 0, 3};
+  o.faces = box_faces({
+      part(0, 0, 14, 14, -10, 190, 120, 124, 128),    // the mast
+      part(0, 0, 30, 30, 180, 200, 90, 94, 98),       // the turning head
+      part(-18, 0, 8, 170, 196, 260, 200, 204, 196),  // the antenna
+  });
+  return o;
+}
+
 std::vector<TexturePlan> land_textures() {
   auto square = [](RgbImage (*make)(int)) { return [make](int w, int) { return make(w); }; };
   return {
@@ -379,6 +445,10 @@ Scene build_land_scene(const LandTextureFacts& facts) {
   }
   for (int k = 1; k <= 10; k++) hind.points.push_back(stop + Vec3{k * 500.0, -k * 350.0, 800 + k * 60.0});
   scene.add_track(hind);
+
+  // Dynamic objects: a lorry parked in the base and a radar whose antenna keeps turning.
+  scene.add_object(parked_lorry(ground, {1050, 1900, 0}, 20));
+  scene.add_object(radar(ground, {700, 1450, 0}));
 
   // Cameras: the player at the checkpoint, looking along the road past the barrier; an
   // overview from the south-east hills.

@@ -1,7 +1,16 @@
-// The motion state of cameras and dynamic objects: its defaults and its owned texts.
+// The motion state of cameras and dynamic objects: its defaults and its owned texts, the
+// chase type names and codes, and the track bookkeeping.
 #include "core/motion_state.h"
 
+#include <strings.h>
+
+#include <cctype>
+#include <cstdio>
+#include <string>
+
+#include "core/math.h"
 #include "core/memory.h"
+#include "core/report.h"
 #include "core/world_state.h"
 #include "kavrel_api.h"
 
@@ -37,4 +46,81 @@ void motion_free_texts(Motion* m) {
   mem_free(m->chased_name);
   mem_free(m->chase_type_name);
   m->track_name = m->chased_name = m->chase_type_name = nullptr;
+}
+
+namespace {
+
+struct ChaseTypeName {
+  const char* name;
+  int code;
+};
+constexpr ChaseTypeName kChaseTypes[] = {
+    {"NO_CHASE", NO_CHASE},           {"CHASE_LOCATION", CHASE_LOCATION}, {"CHASE_PRECISE", CHASE_PRECISE},
+    {"CHASE_FLEXIBLE", CHASE_FLEXIBLE}, {"CHASE_PHYSICS", CHASE_PHYSICS},   {"CHASE_TRACK", CHASE_TRACK},
+    {"CHASE_TRACK_AIRPLANE", CHASE_TRACK_AIRPLANE}};
+
+}  // namespace
+
+int chase_type_from_name(const char* name, int* falling, double* height) {
+  *falling = 0;
+  if (!name) return NO_CHASE;
+  std::string base = name;
+  std::string upper = base;
+  for (char& ch : upper) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
+  const size_t fall = upper.find("_FALL");
+  if (fall != std::string::npos) {
+    const char* number = name + fall + 5;
+    double h = 0;
+    if (std::sscanf(number, "%lf", &h) != 1) {
+      engine_log_printf("chase_convert_string_to_number: coudnt extract the number after FALL\n");
+    } else {
+      *falling = 1;
+      *height = h;
+    }
+    base.resize(fall);
+  }
+  for (const auto& t : kChaseTypes)
+    if (strcasecmp(base.c_str(), t.name) == 0) return t.code;
+  engine_log_printf("chase_convert_string_to_number: Chasing type %s is not supported yet\n", name);
+  *falling = 0;
+  return NO_CHASE;
+}
+
+const char* chase_type_base_name(int code) {
+  for (const auto& t : kChaseTypes)
+    if (t.code == code) return t.name;
+  return "";
+}
+
+void chase_type_to_name(int code, int falling, double height, char* out, unsigned size) {
+  if (!out || size == 0) return;
+  const char* base = chase_type_base_name(code);
+  if (falling && base[0])
+    std::snprintf(out, size, "%s_FALL%lG", base, height);
+  else
+    std::snprintf(out, size, "%s", base);
+}
+
+void motion_track_bookkeeping(Motion* m, const double location[3]) {
+  const Track* t = m->track;
+  if (t && (t->point_count <= 0 || !t->points)) return;
+  vector_copy(location, m->location_before_falling);
+  if (!t) {
+    m->next_point_on_track = 1;
+    return;
+  }
+  double q[3];
+  vector_subtract(location, m->track_offset, q);
+  int closest = 0;
+  double best = vector_square_distance(q, t->points);
+  for (int i = 1; i < t->point_count; i++) {
+    const double d = vector_square_distance(q, t->points + 3 * i);
+    if (d < best) {
+      best = d;
+      closest = i;
+    }
+  }
+  const int next = closest + 1 < t->point_count ? closest + 1 : 0;
+  m->location_before_falling[2] = t->points[3 * next + 2] + m->track_offset[2];
+  m->next_point_on_track = next;
 }

@@ -59,3 +59,22 @@ struct Motion {
 int motion_init_defaults(Motion* m);
 // Frees the texts the state owns, leaving them NULL.
 void motion_free_texts(Motion* m);
+
+// Chase type names and codes. A name may carry "_FALL<height>" anywhere (without regard to
+// case); the name is cut there before it is compared. The code of a name (NO_CHASE, after the
+// log line, for a name no type has); *falling and *height come from the suffix (*height is
+// left alone without one).
+int chase_type_from_name(const char* name, int* falling, double* height);
+// The name of a code ("" for none), without a suffix.
+const char* chase_type_base_name(int code);
+// The name of a code with "_FALL%lG" and the height when falling is on, into out (size
+// bytes); out is "" for a code without a name.
+void chase_type_to_name(int code, int falling, double height, char* out, unsigned size);
+// Track codes have bit 0x80 set.
+inline bool chase_type_is_track(int code) { return (code & 0x80) != 0; }
+
+// Track bookkeeping, after a track or a location was set: the point after the one nearest
+// to (location - track offset) becomes the next point (0 after the last; 1 without a track),
+// and the location before falling is the location with the next point's height. A track
+// without points changes nothing.
+void motion_track_bookkeeping(Motion* m, const double location[3]);

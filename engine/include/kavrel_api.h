@@ -90,6 +90,10 @@ typedef struct kavrel_picture* KAVREL_PICTURE;
 #define CHASE_TRACK 135
 #define CHASE_TRACK_AIRPLANE 136
 
+/* Object events (Kavrel_object_set_event). */
+#define EVENT_DELETE 1
+#define EVENT_DISABLE 2
+
 /* Load flags (fourth argument of Kavrel_engine_load_world). */
 #define KEYBOARD_TEST_CONTROL 0x1
 #define VIEWER_MODE 0x0
@@ -370,6 +374,62 @@ KAVREL_API int Kavrel_group_is_static(KAVREL_HANDLE group);
 KAVREL_API int Kavrel_group_set_static(KAVREL_HANDLE group);
 KAVREL_API int Kavrel_group_set_dynamic(KAVREL_HANDLE group);
 
+/* The motion description of a group that stands for a dynamic object (copied into the
+ * object made from it). The whole world (NULL) has none: each refuses it with the box
+ * "<function>: got a NULL handle\n" (the chase distance pair quietly). Code:
+ * core/group_api_motion.cpp */
+KAVREL_API int Kavrel_group_set_name_to_chase(KAVREL_HANDLE group, const char* name);
+KAVREL_API const char* Kavrel_group_get_chased_name(KAVREL_HANDLE group);
+KAVREL_API int Kavrel_group_set_chase_offset(KAVREL_HANDLE group, const double offset[3]);
+KAVREL_API int Kavrel_group_get_chase_offset(KAVREL_HANDLE group, double offset[3]);
+/* Kept in [0, 1]; get gives -1 when refused. */
+KAVREL_API int Kavrel_group_set_chase_softness(KAVREL_HANDLE group, double softness);
+KAVREL_API double Kavrel_group_get_chase_softness(KAVREL_HANDLE group);
+/* Stores the type's name, with "_FALL<height>" when falling is on; get reads the name back
+ * (and the falling flag and height with it). */
+KAVREL_API int Kavrel_group_set_chase_type(KAVREL_HANDLE group, int chase_type);
+KAVREL_API int Kavrel_group_get_chase_type(KAVREL_HANDLE group);
+KAVREL_API const char* Kavrel_group_get_chase_type_name(KAVREL_HANDLE group);
+KAVREL_API int Kavrel_group_set_chase_distance(KAVREL_HANDLE group, double distance);
+KAVREL_API double Kavrel_group_get_chase_distance(KAVREL_HANDLE group);
+KAVREL_API int Kavrel_group_set_track_name(KAVREL_HANDLE group, const char* name);
+KAVREL_API const char* Kavrel_group_get_track_name(KAVREL_HANDLE group);
+KAVREL_API int Kavrel_group_set_track_offset(KAVREL_HANDLE group, const double offset[3]);
+/* Clears the caller's vector first. */
+KAVREL_API int Kavrel_group_get_track_offset(KAVREL_HANDLE group, double offset[3]);
+KAVREL_API int Kavrel_group_set_falling_from_track(KAVREL_HANDLE group, double height_above_ground,
+                                                  int fall_through_objects);
+KAVREL_API int Kavrel_group_unset_falling_from_track(KAVREL_HANDLE group);
+KAVREL_API int Kavrel_group_get_falling_from_track_params(KAVREL_HANDLE group, int* falling,
+                                                         double* height_above_ground, int* fall_through_objects);
+KAVREL_API int Kavrel_group_set_speed(KAVREL_HANDLE group, const double speed[3]);
+KAVREL_API int Kavrel_group_get_speed(KAVREL_HANDLE group, double speed[3]);
+KAVREL_API int Kavrel_group_set_absolute_speed(KAVREL_HANDLE group, double speed);
+KAVREL_API double Kavrel_group_get_absolute_speed(KAVREL_HANDLE group);
+KAVREL_API int Kavrel_group_set_physics_force(KAVREL_HANDLE group, const double force[3]);
+KAVREL_API int Kavrel_group_get_physics_force(KAVREL_HANDLE group, double force[3]);
+KAVREL_API int Kavrel_group_set_physics_maxspeed(KAVREL_HANDLE group, double value);
+KAVREL_API double Kavrel_group_get_physics_maxspeed(KAVREL_HANDLE group);
+/* Not clamped here. */
+KAVREL_API int Kavrel_group_set_physics_friction(KAVREL_HANDLE group, double value);
+KAVREL_API double Kavrel_group_get_physics_friction(KAVREL_HANDLE group);
+KAVREL_API int Kavrel_group_set_physics_elasticity(KAVREL_HANDLE group, double value);
+KAVREL_API double Kavrel_group_get_physics_elasticity(KAVREL_HANDLE group);
+/* Degrees in and out; get returns the space. */
+KAVREL_API int Kavrel_group_set_physics_rotation(KAVREL_HANDLE group, int space_flag, double x, double y, double z);
+KAVREL_API int Kavrel_group_get_physics_rotation(KAVREL_HANDLE group, double rotation[3]);
+/* PLAYER (1) or COMPUTER (2). */
+KAVREL_API int Kavrel_group_set_control_number(KAVREL_HANDLE group, int control);
+KAVREL_API int Kavrel_group_get_control_number(KAVREL_HANDLE group);
+
+/* Settings of every member polygon (NULL: the whole world). Code: core/group_api_motion.cpp */
+KAVREL_API int Kavrel_group_set_ambient(KAVREL_HANDLE group, int value);
+KAVREL_API int Kavrel_group_set_diffuse(KAVREL_HANDLE group, int value);
+KAVREL_API int Kavrel_group_set_specular(KAVREL_HANDLE group, int value);
+/* orientation 1 TOP, 2 BOTTOM, 4 FRONT, 8 BACK: the members lose that pair's marks and the
+ * polygon gets the mark. */
+KAVREL_API int Kavrel_group_set_orientation(KAVREL_HANDLE group, KAVREL_HANDLE polygon, int orientation);
+
 /* ------------------------------------------------------------------ */
 /* Polygons                                                            */
 /* ------------------------------------------------------------------ */
@@ -551,6 +611,212 @@ KAVREL_API int Kavrel_track_set_save_flag(KAVREL_HANDLE track, int yes_no);
 KAVREL_API int Kavrel_track_get_save_flag(KAVREL_HANDLE track);
 KAVREL_API int Kavrel_track_delete(KAVREL_HANDLE track);
 KAVREL_API void Kavrel_track_delete_all(void);
+
+/* ------------------------------------------------------------------ */
+/* Objects                                                             */
+/* ------------------------------------------------------------------ */
+
+/* Code: motion/object_api.cpp (lifetime and identity), motion/object_api_placement.cpp,
+ * motion/object_api_motion.cpp (physics values), motion/object_api_chase.cpp (chasing,
+ * tracks, falling), motion/object_api_tree.cpp, motion/object_api_advance.cpp (advancing
+ * and events), motion/object_api_polygons.cpp, session/object_api_load.cpp
+ * (Kavrel_object_create_from_file) */
+
+/* A dynamic object is a movable named piece of geometry (its own module of polygons) with a
+ * placement, motion values and a chase type. The objects list is newest first. Vectors are
+ * three doubles; angles are degrees unless the name ends in _radians. Functions marked
+ * "viewer mode" show a box and do nothing in an editor world. */
+
+/* Viewer mode. A new object with the defaults and an empty module named after it (loads an
+ * empty world first when none is loaded); NULL on failure. */
+KAVREL_API KAVREL_HANDLE Kavrel_object_create(const char* name);
+/* Viewer mode. An object made of a world file's main-module polygons, named after the
+ * file; NULL on failure (".md2" models are not read yet). */
+KAVREL_API KAVREL_HANDLE Kavrel_object_create_from_file(const char* file_name);
+/* A copy of every field, enabled, at the head of the list; with copy_geometry its own copy
+ * of the polygons, else it shares the source's. NULL on failure. */
+KAVREL_API KAVREL_HANDLE Kavrel_object_duplicate(KAVREL_HANDLE object, int copy_geometry);
+/* Deletes the object: chasers forget it; its polygons pass to another object that shares
+ * them, or go with it. 0 / -1. */
+KAVREL_API int Kavrel_object_delete(KAVREL_HANDLE object);
+KAVREL_API int Kavrel_object_disable(KAVREL_HANDLE object);
+KAVREL_API int Kavrel_object_enable(KAVREL_HANDLE object);
+/* 1 when the handle is an enabled object. */
+KAVREL_API int Kavrel_object_is_enabled(KAVREL_HANDLE object);
+KAVREL_API KAVREL_HANDLE Kavrel_object_get_first_object(void);
+KAVREL_API KAVREL_HANDLE Kavrel_object_get_next_object(KAVREL_HANDLE object);
+/* The first object whose name matches without case; NULL when none. */
+KAVREL_API KAVREL_HANDLE Kavrel_object_get_object_using_name(const char* name);
+KAVREL_API const char* Kavrel_object_get_name(KAVREL_HANDLE object);
+/* Names need not be unique; an empty name is refused. 0 / -1. */
+KAVREL_API int Kavrel_object_set_name(KAVREL_HANDLE object, const char* name);
+KAVREL_API const char* Kavrel_object_get_type_name(KAVREL_HANDLE object);
+KAVREL_API int Kavrel_object_set_type_name(KAVREL_HANDLE object, const char* name);
+KAVREL_API int Kavrel_object_get_object_type_number(KAVREL_HANDLE object);
+KAVREL_API int Kavrel_object_set_object_type_number(KAVREL_HANDLE object, int number);
+/* PLAYER (1) or COMPUTER (2). */
+KAVREL_API int Kavrel_object_get_control_type_number(KAVREL_HANDLE object);
+KAVREL_API int Kavrel_object_set_control_type_number(KAVREL_HANDLE object, int number);
+/* The world group that stands for the object (NULL when none). */
+KAVREL_API KAVREL_HANDLE Kavrel_object_get_group_handle(KAVREL_HANDLE object);
+
+/* Placement. An object faces along its own -x axis. */
+KAVREL_API int Kavrel_object_set_location(KAVREL_HANDLE object, double x, double y, double z);
+KAVREL_API int Kavrel_object_get_location(KAVREL_HANDLE object, double* x, double* y, double* z);
+/* WORLD_SPACE, OBJECT_SPACE (along its own unit axes) or CAMERA_SPACE (turned by the current
+ * camera). */
+KAVREL_API int Kavrel_object_move(KAVREL_HANDLE object, int space_flag, double x, double y, double z);
+KAVREL_API int Kavrel_object_set_direction(KAVREL_HANDLE object, double x, double y, double z);
+KAVREL_API int Kavrel_object_get_direction(KAVREL_HANDLE object, double direction[3]);
+/* The axes are made orthonormal; -1 (nothing changed) when they cannot be. */
+KAVREL_API int Kavrel_object_set_axis_system(KAVREL_HANDLE object, const double x_axis[3], const double y_axis[3],
+                                             const double z_axis[3]);
+KAVREL_API int Kavrel_object_get_axis_system(KAVREL_HANDLE object, double x_axis[3], double y_axis[3],
+                                             double z_axis[3]);
+KAVREL_API int Kavrel_object_get_x_axis(KAVREL_HANDLE object, double axis[3]);
+KAVREL_API int Kavrel_object_get_y_axis(KAVREL_HANDLE object, double axis[3]);
+KAVREL_API int Kavrel_object_get_z_axis(KAVREL_HANDLE object, double axis[3]);
+/* Turns about the rotation centre, about the object's own axes (OBJECT_SPACE) or the world's
+ * (any other space). */
+KAVREL_API int Kavrel_object_rotate_x(KAVREL_HANDLE object, double degrees, int space_flag);
+KAVREL_API int Kavrel_object_rotate_y(KAVREL_HANDLE object, double degrees, int space_flag);
+KAVREL_API int Kavrel_object_rotate_z(KAVREL_HANDLE object, double degrees, int space_flag);
+KAVREL_API int Kavrel_object_rotate_x_radians(KAVREL_HANDLE object, double radians, int space_flag);
+KAVREL_API int Kavrel_object_rotate_y_radians(KAVREL_HANDLE object, double radians, int space_flag);
+KAVREL_API int Kavrel_object_rotate_z_radians(KAVREL_HANDLE object, double radians, int space_flag);
+/* The rotation centre is given and returned as a world point (kept in object space). */
+KAVREL_API int Kavrel_object_set_rotation_center(KAVREL_HANDLE object, const double world_point[3]);
+KAVREL_API int Kavrel_object_get_rotation_center(KAVREL_HANDLE object, double world_point[3]);
+/* Elements of the placement matrix; -9999 for a bad handle. */
+KAVREL_API double Kavrel_object_get_cos_pitch(KAVREL_HANDLE object);
+KAVREL_API double Kavrel_object_get_cos_bank(KAVREL_HANDLE object);
+KAVREL_API double Kavrel_object_get_cos_head(KAVREL_HANDLE object);
+/* The 16 doubles of the placement (rows: x, y, z axes and the location). */
+KAVREL_API int Kavrel_object_get_total_move_mat(KAVREL_HANDLE object, double matrix[16]);
+KAVREL_API int Kavrel_object_convert_point_to_world_space(KAVREL_HANDLE object, const double point[3],
+                                                          double result[3]);
+KAVREL_API int Kavrel_object_convert_point_to_object_space(KAVREL_HANDLE object, const double point[3],
+                                                           double result[3]);
+/* A zero component is refused with a warning box. */
+KAVREL_API int Kavrel_object_set_scale(KAVREL_HANDLE object, const double scale[3]);
+KAVREL_API int Kavrel_object_get_scale(KAVREL_HANDLE object, double scale[3]);
+/* The polygons' box corners carried to the world (min x, y, z, max x, y, z). */
+KAVREL_API int Kavrel_object_get_bounding_box(KAVREL_HANDLE object, double box[6]);
+
+/* Motion values; speeds and forces are per second while the speed units are 1. */
+KAVREL_API int Kavrel_object_set_speed(KAVREL_HANDLE object, const double speed[3]);
+KAVREL_API int Kavrel_object_get_speed(KAVREL_HANDLE object, double speed[3]);
+/* The speed keeps its direction ((1, 0, 0) when it is zero); -1 for a bad handle. */
+KAVREL_API int Kavrel_object_set_absolute_speed(KAVREL_HANDLE object, double speed);
+KAVREL_API double Kavrel_object_get_absolute_speed(KAVREL_HANDLE object);
+KAVREL_API int Kavrel_object_set_force(KAVREL_HANDLE object, const double force[3]);
+KAVREL_API int Kavrel_object_get_force(KAVREL_HANDLE object, double force[3]);
+KAVREL_API int Kavrel_object_set_max_speed(KAVREL_HANDLE object, double value);
+KAVREL_API double Kavrel_object_get_max_speed(KAVREL_HANDLE object);
+/* Values above 1 are kept as 1. */
+KAVREL_API int Kavrel_object_set_friction(KAVREL_HANDLE object, double value);
+KAVREL_API double Kavrel_object_get_friction(KAVREL_HANDLE object);
+KAVREL_API int Kavrel_object_set_elasticity(KAVREL_HANDLE object, double value);
+KAVREL_API double Kavrel_object_get_elasticity(KAVREL_HANDLE object);
+/* Degrees in and out; get returns the space. */
+KAVREL_API int Kavrel_object_set_physics_rotation(KAVREL_HANDLE object, int space_flag, double x, double y,
+                                                  double z);
+KAVREL_API int Kavrel_object_get_physics_rotation(KAVREL_HANDLE object, double rotation[3]);
+KAVREL_API int Kavrel_object_cancel_collision_test_for_chase_physics(KAVREL_HANDLE object);
+KAVREL_API int Kavrel_object_enable_collision_test_for_chase_physics(KAVREL_HANDLE object);
+KAVREL_API int Kavrel_object_is_collision_test_for_chase_physics(KAVREL_HANDLE object);
+KAVREL_API int Kavrel_object_make_collisional(KAVREL_HANDLE object);
+KAVREL_API int Kavrel_object_make_non_collisional(KAVREL_HANDLE object);
+KAVREL_API int Kavrel_object_is_collisional(KAVREL_HANDLE object);
+/* 1: per second; anything else: per step. get returns 1 or 2. For all objects. */
+KAVREL_API int Kavrel_object_set_speed_units(int units);
+KAVREL_API int Kavrel_object_get_speed_units(void);
+KAVREL_API int Kavrel_object_reset_distance_counter(KAVREL_HANDLE object);
+KAVREL_API double Kavrel_object_get_distance_counter(KAVREL_HANDLE object);
+
+/* Chasing and tracks. */
+KAVREL_API int Kavrel_object_set_chase_type(KAVREL_HANDLE object, int chase_type);
+KAVREL_API int Kavrel_object_get_chase_type(KAVREL_HANDLE object);
+KAVREL_API int Kavrel_object_set_object_to_chase(KAVREL_HANDLE object, KAVREL_HANDLE object_to_chase);
+KAVREL_API int Kavrel_object_set_camera_to_chase(KAVREL_HANDLE object, KAVREL_HANDLE camera);
+KAVREL_API int Kavrel_object_set_group_to_chase(KAVREL_HANDLE object, KAVREL_HANDLE group);
+KAVREL_API KAVREL_HANDLE Kavrel_object_get_chased_object(KAVREL_HANDLE object);
+KAVREL_API KAVREL_HANDLE Kavrel_object_get_chased_camera(KAVREL_HANDLE object);
+KAVREL_API KAVREL_HANDLE Kavrel_object_get_chased_group(KAVREL_HANDLE object);
+KAVREL_API int Kavrel_object_set_chase_offset(KAVREL_HANDLE object, const double offset[3]);
+KAVREL_API int Kavrel_object_get_chase_offset(KAVREL_HANDLE object, double offset[3]);
+/* Kept in [0, 1]; get gives -1 for a bad handle. */
+KAVREL_API int Kavrel_object_set_chase_softness(KAVREL_HANDLE object, double softness);
+KAVREL_API double Kavrel_object_get_chase_softness(KAVREL_HANDLE object);
+KAVREL_API int Kavrel_object_set_chase_distance(KAVREL_HANDLE object, double distance);
+KAVREL_API double Kavrel_object_get_chase_distance(KAVREL_HANDLE object);
+/* NULL clears the track. */
+KAVREL_API int Kavrel_object_set_track(KAVREL_HANDLE object, KAVREL_HANDLE track);
+KAVREL_API KAVREL_HANDLE Kavrel_object_get_track_handle(KAVREL_HANDLE object);
+KAVREL_API const char* Kavrel_object_get_track_name(KAVREL_HANDLE object);
+KAVREL_API int Kavrel_object_set_track_offset(KAVREL_HANDLE object, const double offset[3]);
+KAVREL_API int Kavrel_object_get_track_offset(KAVREL_HANDLE object, double offset[3]);
+KAVREL_API int Kavrel_object_get_next_point_on_track(KAVREL_HANDLE object);
+/* Kept within the track's points: 0 when in range, -1 when clamped or without a track. */
+KAVREL_API int Kavrel_object_set_next_point_on_track(KAVREL_HANDLE object, int index);
+KAVREL_API int Kavrel_object_set_falling_from_track(KAVREL_HANDLE object, double height_above_ground,
+                                                   int fall_through_objects);
+KAVREL_API int Kavrel_object_unset_falling_from_track(KAVREL_HANDLE object);
+KAVREL_API int Kavrel_object_get_falling_from_track_params(KAVREL_HANDLE object, int* falling,
+                                                          double* height_above_ground, int* fall_through_objects);
+KAVREL_API int Kavrel_object_get_location_on_track_before_falling(KAVREL_HANDLE object, double location[3]);
+
+/* The father/son tree (used by the tree functions only; advances do not move sons). */
+/* father NULL: none. A father inside the object's own tree is refused (-1). */
+KAVREL_API int Kavrel_object_set_father_object(KAVREL_HANDLE object, KAVREL_HANDLE father);
+KAVREL_API KAVREL_HANDLE Kavrel_object_get_father_object(KAVREL_HANDLE object);
+/* 1 when b is NULL, a itself or one of a's ancestors; -1 for a bad handle. */
+KAVREL_API int Kavrel_object_is_objectA_included_in_objectB(KAVREL_HANDLE object_a, KAVREL_HANDLE object_b);
+/* All descendants (sons, grandsons, ...) in list order. */
+KAVREL_API KAVREL_HANDLE Kavrel_object_get_first_son(KAVREL_HANDLE object);
+KAVREL_API KAVREL_HANDLE Kavrel_object_get_next_son(KAVREL_HANDLE object, KAVREL_HANDLE son);
+KAVREL_API KAVREL_HANDLE Kavrel_object_get_first_direct_son(KAVREL_HANDLE object);
+KAVREL_API KAVREL_HANDLE Kavrel_object_get_next_direct_son(KAVREL_HANDLE object, KAVREL_HANDLE son);
+KAVREL_API int Kavrel_object_move_including_sons(KAVREL_HANDLE object, int space_flag, double x, double y,
+                                                 double z);
+/* The average location of the object and its descendants; returns their number. */
+KAVREL_API int Kavrel_object_get_center_of_tree(KAVREL_HANDLE object, double center[3]);
+/* Moves the tree so that the object (yes_no 1) or the tree centre comes to location. */
+KAVREL_API int Kavrel_object_set_location_of_tree(KAVREL_HANDLE object, const double location[3], int yes_no);
+/* axis 1 x, 2 y, else z; pivot_kind 1 the object's location, 3 the given point, else the
+ * tree centre. */
+KAVREL_API int Kavrel_object_rotate_including_sons(KAVREL_HANDLE object, double degrees, int axis,
+                                                   int space_flag, int pivot_kind, const double pivot[3]);
+
+/* Advancing and events. */
+/* Viewer mode. Every enabled object takes one step by its chase type. */
+KAVREL_API int Kavrel_object_advance_all(void);
+/* Viewer mode. One step of this object, also when it is disabled. */
+KAVREL_API int Kavrel_object_advance(KAVREL_HANDLE object);
+/* NO: the advance of all objects leaves this one to Kavrel_object_advance. */
+KAVREL_API int Kavrel_object_advance_automatically(KAVREL_HANDLE object, int yes_no);
+/* After milliseconds (at the first frame drawn then) EVENT_DELETE deletes the object and
+ * EVENT_DISABLE disables it, again at every frame until the event is changed. 0
+ * milliseconds clears the event (returns 0); else returns the code. */
+KAVREL_API int Kavrel_object_set_event(KAVREL_HANDLE object, int milliseconds, int event_code);
+/* The same event, due when the polygon's bitmap animation has shown `frame` (counted from
+ * the frame it shows now; a frame out of range is the last); the polygon's frame timer
+ * restarts. -1 when the polygon has no animation. */
+KAVREL_API int Kavrel_object_set_event_on_animation_frame(KAVREL_HANDLE object, KAVREL_HANDLE polygon, int frame,
+                                                         int event_code);
+
+/* Polygons. */
+KAVREL_API KAVREL_HANDLE Kavrel_object_get_polygon(KAVREL_HANDLE object, const char* name);
+KAVREL_API int Kavrel_object_is_polygon_part_of(KAVREL_HANDLE object, KAVREL_HANDLE polygon);
+KAVREL_API int Kavrel_object_get_number_of_polygons(KAVREL_HANDLE object);
+/* Fills the array (at least Kavrel_object_get_number_of_polygons long); returns the count. */
+KAVREL_API int Kavrel_object_get_all_polygons(KAVREL_HANDLE object, KAVREL_HANDLE* polygons);
+/* The same into an array of array_size handles: writes at most array_size, returns the
+ * object's count. */
+KAVREL_API int Kavrel_object_get_all_polygons_n(KAVREL_HANDLE object, KAVREL_HANDLE* polygons, int array_size);
+/* Adds a polygon made with Kavrel_polygon_create (not yet in any module). 0 / -1. */
+KAVREL_API int Kavrel_object_add_polygon(KAVREL_HANDLE object, KAVREL_HANDLE polygon);
+KAVREL_API int Kavrel_object_delete_polygon(KAVREL_HANDLE object, KAVREL_HANDLE polygon);
 
 /* ------------------------------------------------------------------ */
 /* Cameras                                                             */

@@ -6,6 +6,7 @@
 #include <string>
 
 struct Group;
+struct Module;
 
 // What one add is asked to do.
 struct AddWorldRequest {
@@ -15,6 +16,10 @@ struct AddWorldRequest {
   std::string bitmaps_directory;
   double location[3];
   bool with_settings;
+  // The module that receives the polygons (an object's); NULL: the main module. An object
+  // takes only the geometry and the lists that go with it: the file's cameras and
+  // backgrounds are dropped.
+  Module* into = nullptr;
 };
 
 // The add behind both exports, reporting under fn: the group that holds the added world

@@ -168,11 +168,16 @@ class SeparateWorld {
     Group* holder = holder_group();
     merge_polygons();
     merge_tracks();
-    merge_cameras();
+    if (r_.into) {
+      drop_cameras_and_backgrounds();
+    } else {
+      merge_cameras();
+      merge_backgrounds();
+    }
     merge_lights();
-    merge_backgrounds();
     merge_animations();
     append_list(&g_world.groups, added_.groups);
+    if (r_.into) return holder;
     if (!g_world.main_module) return holder;
     bsp_compute_boxes_and_reach(g_world.main_module);
     world_rebuild_all_polygons();
@@ -189,8 +194,8 @@ class SeparateWorld {
     for (Group* g = added_.groups; g; g = g->next)
       if (!g->father) tops.push_back(g);
     bool all_grouped = true;
-    Module* main = added_.main_module;
-    for (Polygon* p = main->root->polygons; p && all_grouped; p = p->next) all_grouped = p->group != nullptr;
+    const std::vector<Polygon*> polygons = tree_polygons(added_.main_module);
+    for (Polygon* p : polygons) all_grouped = all_grouped && p->group != nullptr;
     if (tops.size() == 1 && all_grouped) return tops[0];
     Group* holder = group_create("added_world");
     if (!holder) return nullptr;
@@ -199,16 +204,47 @@ class SeparateWorld {
     holder->next = added_.groups;
     added_.groups = holder;
     for (Group* g : tops) group_set_father(g, holder);
-    for (Polygon* p = main->root->polygons; p; p = p->next)
+    for (Polygon* p : polygons)
       if (!p->group) p->group = holder;
     return holder;
   }
 
+  // Every polygon of a module's tree (a viewer read builds it), each node's list in order.
+  static std::vector<Polygon*> tree_polygons(Module* m) {
+    std::vector<Polygon*> out;
+    for (BspNode* n : bsp_tree_nodes(m->root))
+      for (Polygon* p = n->polygons; p; p = p->next) out.push_back(p);
+    return out;
+  }
+
+  void drop_cameras_and_backgrounds() {
+    for (Camera* c = added_.cameras; c;) {
+      Camera* next = c->next;
+      c->next = nullptr;
+      camera_free(c);
+      c = next;
+    }
+    added_.cameras = nullptr;
+    for (Background* b = added_.backgrounds; b;) {
+      Background* next = b->next;
+      b->next = nullptr;
+      background_free(b);
+      b = next;
+    }
+    added_.backgrounds = nullptr;
+  }
+
   void merge_polygons() {
-    Module* main = g_world.main_module;
+    Module* main = r_.into ? r_.into : g_world.main_module;
     Module* from = added_.main_module;
-    Polygon* list = from->root->polygons;
-    from->root->polygons = nullptr;
+    // One plain list, taken out of the added tree's nodes.
+    Polygon* list = nullptr;
+    Polygon** tail = &list;
+    for (BspNode* n : bsp_tree_nodes(from->root)) {
+      *tail = n->polygons;
+      while (*tail) tail = &(*tail)->next;
+      n->polygons = nullptr;
+    }
     int count = 0;
     for (Polygon* p = list; p; p = p->next) {
       for (Polygon* q = p; q; q = q->next_patch) {

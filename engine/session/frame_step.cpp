@@ -12,10 +12,13 @@
 #include "core/world_state.h"
 #include "kplatform/clock.h"
 #include "kplatform/input.h"
+#include "motion/object_advance.h"
+#include "motion/object_events.h"
 #include "render/bitmaps/bitmap_pictures.h"
 #include "render/cameras/camera.h"
 #include "render/cameras/camera_list.h"
 #include "render/pipeline/frame_output.h"
+#include "render/pipeline/general_settings_record.h"
 #include "render/pipeline/render_manager.h"
 
 namespace {
@@ -92,6 +95,9 @@ int engine_render_frame(const char* fn, void* window, KAVREL_HANDLE camera, bool
   if (!c) return -1;
   camera_update(c);
 
+  // The advance before anything is drawn (the cameras' own advance is not in this engine yet).
+  if (!g_engine.editor_mode && g_general_settings.advance_objects) objects_advance_all();
+
   if (!g_engine.editor_mode && g_world.settings.keyboard_test_control && !g_frame_output.keyboard_control_reported) {
     // Asked for by the load flags, and the keyboard test control is not in this engine yet.
     g_frame_output.keyboard_control_reported = 1;
@@ -103,6 +109,8 @@ int engine_render_frame(const char* fn, void* window, KAVREL_HANDLE camera, bool
   engine_enter_render_priority();
   const int result = render_manager_draw_frame(w, c, copy);
   g_frame_output.card_request = 0;  // no 3D card path to switch to yet
+  // Timed events fire after a drawn frame; an event may delete an object.
+  if (result >= 0) objects_do_events();
   engine_leave_render_priority();
   g_frame_output.last_render_ms = kp::ticks_ms() - start;
   return result;

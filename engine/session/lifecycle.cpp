@@ -18,6 +18,7 @@
 #include "kplatform/msgbox.h"
 #include "kplatform/random.h"
 #include "kplatform/settings.h"
+#include "motion/object.h"
 #include "render/bitmaps/bitmap.h"
 #include "render/bitmaps/bitmap_world.h"
 #include "render/bitmaps/logo.h"
@@ -67,6 +68,8 @@ int engine_load_world(const char* file, const char* world_dir, const char* bitma
   }
   // Every world ends with a camera, the first one current.
   if (camera_finish_world_cameras() != 0) return -1;
+  // Objects' boxes are true from the start, also for objects never drawn.
+  for (DynamicObject* o = g_world.dynamic_objects; o; o = o->next) object_refresh_world_box(o);
   if ((flags & DONT_USE_ZBUFFER) && !g_engine.editor_mode) g_world.settings.zbuffer = 0;
   return 0;
 }

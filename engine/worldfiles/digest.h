@@ -71,7 +71,3 @@ void digest_create_top_group(WorldState* w);
 // Lights find the group, dynamic object or polygon they light by name. Failures are
 // reported and leave the light without its entity.
 void digest_connect_lights(WorldState* w);
-
-// Chase type names: "NO_CHASE", "CHASE_LOCATION", ... without case, optionally with
-// "_FALL<height>". Unknown names give NO_CHASE after a log line.
-int digest_chase_type_from_name(const char* name, int* falling, double* height);

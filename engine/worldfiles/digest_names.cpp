@@ -17,6 +17,7 @@
 #include "core/handles.h"
 #include "core/math.h"
 #include "core/memory.h"
+#include "core/motion_state.h"
 #include "core/report.h"
 #include "kavrel_api.h"
 #include "render/cameras/camera_list.h"
@@ -185,31 +186,6 @@ Track* track_named_exactly(WorldState* w, const char* name) {
   return nullptr;
 }
 
-// The track bookkeeping: the point after the one nearest to (location - track offset),
-// wrapping to the first, and the on-track location at that point's height.
-void start_on_track(Motion* m, const double* location) {
-  const Track* t = m->track;
-  vector_copy(location, m->location_before_falling);
-  if (!t || t->point_count <= 0 || !t->points) {
-    m->next_point_on_track = 1;
-    return;
-  }
-  double q[3];
-  vector_subtract(location, m->track_offset, q);
-  int closest = 0;
-  double best = vector_square_distance(q, t->points);
-  for (int i = 1; i < t->point_count; i++) {
-    double d = vector_square_distance(q, t->points + 3 * i);
-    if (d < best) {
-      best = d;
-      closest = i;
-    }
-  }
-  int next = closest + 1 < t->point_count ? closest + 1 : 0;
-  m->location_before_falling[2] = t->points[3 * next + 2] + m->track_offset[2];
-  m->next_point_on_track = next;
-}
-
 bool is_no(const char* name, const char* none, bool ignore_case) {
   if (!name || !name[0]) return true;
   return ignore_case ? strcasecmp(name, none) == 0 : std::strcmp(name, none) == 0;
@@ -299,7 +275,7 @@ int connect_tracks_to_dynamic_objects(WorldState* w) {
     }
   }
   for (DynamicObject* d = w->dynamic_objects; d; d = d->next)
-    start_on_track(&d->motion, d->total_move_matrix + 12);
+    motion_track_bookkeeping(&d->motion, d->total_move_matrix + 12);
   return 0;
 }
 
@@ -315,41 +291,8 @@ int connect_tracks_to_cameras(WorldState* w) {
     }
   }
   for (Camera* c = w->cameras; c; c = c->next)
-    start_on_track(&c->motion, c->camera_to_world + 12);
+    motion_track_bookkeeping(&c->motion, c->camera_to_world + 12);
   return 0;
-}
-
-int digest_chase_type_from_name(const char* name, int* falling, double* height) {
-  static const struct {
-    const char* name;
-    int code;
-  } kTypes[] = {{"NO_CHASE", NO_CHASE},           {"CHASE_LOCATION", CHASE_LOCATION},
-                {"CHASE_PRECISE", CHASE_PRECISE}, {"CHASE_FLEXIBLE", CHASE_FLEXIBLE},
-                {"CHASE_PHYSICS", CHASE_PHYSICS}, {"CHASE_TRACK", CHASE_TRACK},
-                {"CHASE_TRACK_AIRPLANE", CHASE_TRACK_AIRPLANE}};
-  *falling = 0;
-  if (!name) return NO_CHASE;
-  std::string base = name;
-  std::string upper = base;
-  for (char& ch : upper) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
-  size_t fall = upper.find("_FALL");
-  if (fall != std::string::npos) {
-    const char* number = name + fall + 5;
-    char* end = nullptr;
-    double h = std::strtod(number, &end);
-    if (end == number) {
-      engine_log_printf("chase_convert_string_to_number: coudnt extract the number after FALL\n");
-    } else {
-      *falling = 1;
-      *height = h;
-    }
-    base.resize(fall);
-  }
-  for (const auto& t : kTypes)
-    if (strcasecmp(base.c_str(), t.name) == 0) return t.code;
-  engine_log_printf("chase_convert_string_to_number: Chasing type %s is not supported yet\n", name);
-  *falling = 0;
-  return NO_CHASE;
 }
 
 int connect_chase_objects(WorldState* w) {
@@ -368,7 +311,7 @@ int connect_chase_objects(WorldState* w) {
   auto link_chase = [&](Motion* m, bool by_module) -> bool {
     int falling = 0;
     double height = m->height_above_ground;
-    m->chase_type = digest_chase_type_from_name(m->chase_type_name, &falling, &height);
+    m->chase_type = chase_type_from_name(m->chase_type_name, &falling, &height);
     if (falling) {
       m->falling = 1;
       m->height_above_ground = height;
