@@ -8,6 +8,7 @@
 #include <random>
 
 #include "audio/mixer.h"
+#include "content/arcade_content.h"
 #include "devices/null_devices.h"
 #include "support/scratch_data.h"
 #include "video/avi.h"
@@ -165,6 +166,23 @@ TEST(VideoFile, RandomDamageNeverCrashes) {
       EXPECT_FALSE(why.empty());
     }
   }
+}
+
+TEST(VideoFile, TheShippedCutSceneReads) {
+  std::string bytes = make_cut_scene();
+  Movie m;
+  std::string why;
+  ASSERT_TRUE(parse_avi(bytes, &m, &why)) << why;
+  EXPECT_EQ(m.width, 800);
+  EXPECT_EQ(m.height, 600);
+  EXPECT_EQ(m.frames.size(), 36u);
+  ASSERT_TRUE(m.has_sound);
+  // The sound lasts as long as the pictures, to the sample.
+  EXPECT_EQ(movie_sound(m).size(), size_t(22050) * 36 * 66667 / 1000000);
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgb;
+  ASSERT_TRUE(decode_jpeg_rgb(m.frames[20], &w, &h, &rgb, &why)) << why;
+  EXPECT_EQ(bytes, make_cut_scene());  // the same on every build
 }
 
 class RecordingScreen : public VideoScreen {
