@@ -18,28 +18,32 @@ using namespace tarvesk;
 
 namespace {
 
+using WallClock = std::chrono::steady_clock;
+
 // Seconds per memcpy of `bytes`, the best of several long runs.
 double memcpy_seconds(size_t bytes) {
   std::vector<uint8_t> from(bytes, 1), to(bytes);
   double best = 1e9;
   for (int round = 0; round < 5; ++round) {
     const int n = 200;
-    auto t0 = std::chrono::steady_clock::now();
+    auto t0 = WallClock::now();
     for (int i = 0; i < n; ++i) {
       from[size_t(i) % bytes] = static_cast<uint8_t>(i);
       std::memcpy(to.data(), from.data(), bytes);
       benchmark::DoNotOptimize(to.data());
       benchmark::ClobberMemory();
     }
-    std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
+    std::chrono::duration<double> d = WallWallClock::now() - t0;
     best = std::min(best, d.count() / n);
   }
   return best;
 }
 
-void ratio(benchmark::State& state, double memcpy_s) {
-  // Seconds per iteration over memcpy seconds, as a counter averaged over iterations.
-  state.counters["x_memcpy"] = benchmark::Counter(1.0 / memcpy_s, benchmark::Counter::kAvgIterationsRate);
+// The loop's wall time per iteration over the memcpy's.
+void ratio(benchmark::State& state, WallClock::time_point start, double memcpy_s) {
+  std::chrono::duration<double> d = WallWallClock::now() - start;
+  const double per_iteration = state.iterations() ? d.count() / double(state.iterations()) : 0;
+  state.counters["x_memcpy"] = per_iteration / memcpy_s;
   state.counters["memcpy_us"] = memcpy_s * 1e6;
 }
 
@@ -65,6 +69,7 @@ void BM_PresentFrameWithPaletteChange(benchmark::State& state) {
   Palette palette;
   const double memcpy_s = memcpy_seconds(size_t{800} * 600);
   int level = 0;
+  const auto start = WallClock::now();
   for (auto _ : state) {
     level = (level + 7) % 256;
     for (size_t i = 0; i < 256; ++i)
@@ -73,7 +78,7 @@ void BM_PresentFrameWithPaletteChange(benchmark::State& state) {
     display.blit(s, Rect{0, 0, 800, 600}, 0, 0);
     display.flip();
   }
-  ratio(state, memcpy_s);
+  ratio(state, start, memcpy_s);
   state.SetLabel(display.vsync() ? "vsync" : "no vsync");
 }
 BENCHMARK(BM_PresentFrameWithPaletteChange)->Unit(benchmark::kMicrosecond);
@@ -110,11 +115,12 @@ void BM_Mix32Voices(benchmark::State& state) {
   const size_t frames = 1024;  // one callback's worth
   std::vector<int16_t> out(frames * 2);
   const double memcpy_s = memcpy_seconds(out.size() * sizeof(int16_t));
+  const auto start = WallClock::now();
   for (auto _ : state) {
     mixer.pull(out.data(), frames);
     benchmark::DoNotOptimize(out.data());
   }
-  ratio(state, memcpy_s);
+  ratio(state, start, memcpy_s);
 }
 BENCHMARK(BM_Mix32Voices)->Unit(benchmark::kMicrosecond);
 

@@ -177,6 +177,53 @@ TEST_F(SdlDevices, VirtualJoystickReadsOnTheGameRange) {
   SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
 
+TEST_F(SdlDevices, WindowEventsBecomeTheGamesEvents) {
+  SdlWindow window(false);
+  ASSERT_TRUE(window.create("Tarvesk", 800, 600));
+  WindowEvent e;
+  while (window.next_event(&e)) {
+  }
+  auto window_event = [&](Uint8 what) {
+    SDL_Event ev{};
+    ev.type = SDL_WINDOWEVENT;
+    ev.window.windowID = SDL_GetWindowID(window.handle());
+    ev.window.event = what;
+    SDL_PushEvent(&ev);
+  };
+  auto key = [](SDL_Scancode code, Uint16 mod) {
+    SDL_Event ev{};
+    ev.type = SDL_KEYDOWN;
+    ev.key.keysym.scancode = code;
+    ev.key.keysym.mod = mod;
+    SDL_PushEvent(&ev);
+  };
+  window_event(SDL_WINDOWEVENT_MINIMIZED);
+  window_event(SDL_WINDOWEVENT_MOVED);  // nothing for the game
+  window_event(SDL_WINDOWEVENT_RESTORED);
+  window_event(SDL_WINDOWEVENT_FOCUS_LOST);
+  window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+  key(SDL_SCANCODE_A, 0);  // keys are read as a state
+  key(SDL_SCANCODE_PRINTSCREEN, 0);
+  key(SDL_SCANCODE_F4, KMOD_LALT);
+  window_event(SDL_WINDOWEVENT_CLOSE);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  struct Expected {
+    WindowEventKind kind;
+    bool active;
+  } expected[] = {{WindowEventKind::activate, false}, {WindowEventKind::activate, true},
+                  {WindowEventKind::activate, false}, {WindowEventKind::activate, true},
+                  {WindowEventKind::print_key, false}, {WindowEventKind::system_key, false},
+                  {WindowEventKind::close, false},    {WindowEventKind::close, false}};
+  for (const Expected& x : expected) {
+    ASSERT_TRUE(window.next_event(&e));
+    EXPECT_EQ(e.kind, x.kind);
+    EXPECT_EQ(e.active, x.active);
+  }
+  EXPECT_FALSE(window.next_event(&e));
+}
+
 TEST_F(SdlDevices, KeyboardCursorsMouseAndBoxes) {
   SdlKeyboard early;
   EXPECT_FALSE(early.open());  // no window, no keyboard
