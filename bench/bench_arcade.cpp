@@ -33,7 +33,7 @@ double memcpy_seconds(size_t bytes) {
       benchmark::DoNotOptimize(to.data());
       benchmark::ClobberMemory();
     }
-    std::chrono::duration<double> d = WallWallClock::now() - t0;
+    std::chrono::duration<double> d = WallClock::now() - t0;
     best = std::min(best, d.count() / n);
   }
   return best;
@@ -41,7 +41,7 @@ double memcpy_seconds(size_t bytes) {
 
 // The loop's wall time per iteration over the memcpy's.
 void ratio(benchmark::State& state, WallClock::time_point start, double memcpy_s) {
-  std::chrono::duration<double> d = WallWallClock::now() - start;
+  std::chrono::duration<double> d = WallClock::now() - start;
   const double per_iteration = state.iterations() ? d.count() / double(state.iterations()) : 0;
   state.counters["x_memcpy"] = per_iteration / memcpy_s;
   state.counters["memcpy_us"] = memcpy_s * 1e6;
