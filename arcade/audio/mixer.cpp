@@ -164,21 +164,40 @@ void Mixer::set_pan(int buffer, int pan) {
 void Mixer::mix_voice(Voice& v, float* acc, size_t frames) {
   const Samples& s = *v.samples;
   const uint64_t n = s.frames();
-  const uint64_t end = n << 32;
+  const uint64_t end = n << 32, last = (n - 1) << 32;
   const uint64_t step = (uint64_t{s.rate} << 32) / uint64_t(rate_);
   const int16_t* d = s.stereo.data();
   const float gl = v.gain_left, gr = v.gain_right;
   constexpr float kFrac = 1.0f / 4294967296.0f;
   uint64_t pos = v.position;
-  for (size_t k = 0; k < frames; ++k) {
-    if (pos >= end) pos %= end;  // looping (a sound played once stops below)
+  size_t k = 0;
+  while (k < frames) {
+    if (pos >= end) pos %= end;  // looping (a sound played once has stopped below)
+    // The run of frames whose two neighbouring samples both lie inside the sound: no
+    // checks inside it.
+    size_t run = 0;
+    if (pos < last) run = static_cast<size_t>(std::min<uint64_t>(frames - k, (last - pos + step - 1) / step));
+    for (size_t r = 0; r < run; ++r, ++k) {
+      const int16_t* a = d + 2 * (pos >> 32);
+      const float t = static_cast<float>(pos & 0xFFFFFFFFu) * kFrac;
+      acc[2 * k] += (a[0] + (a[2] - a[0]) * t) * gl;
+      acc[2 * k + 1] += (a[1] + (a[3] - a[1]) * t) * gr;
+      pos += step;
+    }
+    if (k == frames) break;
+    if (pos >= end) {  // a step of more than one sample went past the end
+      if (v.loop) continue;
+      v.playing = false;
+      pos = 0;
+      break;
+    }
+    // A frame at the last sample: its neighbour is the first (looping) or itself.
     const uint64_t i = pos >> 32;
-    const uint64_t j = i + 1 < n ? i + 1 : (v.loop ? 0 : i);
+    const uint64_t j = v.loop ? 0 : i;
     const float t = static_cast<float>(pos & 0xFFFFFFFFu) * kFrac;
-    const float l = d[2 * i] + (d[2 * j] - d[2 * i]) * t;
-    const float r = d[2 * i + 1] + (d[2 * j + 1] - d[2 * i + 1]) * t;
-    acc[2 * k] += l * gl;
-    acc[2 * k + 1] += r * gr;
+    acc[2 * k] += (d[2 * i] + (d[2 * j] - d[2 * i]) * t) * gl;
+    acc[2 * k + 1] += (d[2 * i + 1] + (d[2 * j + 1] - d[2 * i + 1]) * t) * gr;
+    ++k;
     pos += step;
     if (pos >= end && !v.loop) {
       v.playing = false;

@@ -197,6 +197,12 @@ TEST(Mixer, ResamplesEveryRateAndSampleSize) {
     EXPECT_FALSE(m.playing(b)) << c.rate;
     Pulled after = pull(m, 100);
     EXPECT_EQ(rms(after.left), 0) << c.rate;
+    // Looped, it goes round without a gap: a second of output keeps the level and pitch.
+    m.play(b, true);
+    Pulled looped = pull(m, 22050);
+    EXPECT_TRUE(m.playing(b)) << c.rate;
+    EXPECT_NEAR(frequency_of(looped.left, 22050), 300, 3) << c.rate;
+    EXPECT_NEAR(rms(looped.left), 16000 / std::sqrt(2.0), c.bits == 8 ? 120.0 : 60.0) << c.rate;
   }
 }
 
