@@ -177,6 +177,18 @@ void Mixer::mix_voice(Voice& v, float* acc, size_t frames) {
     // checks inside it.
     size_t run = 0;
     if (pos < last) run = static_cast<size_t>(std::min<uint64_t>(frames - k, (last - pos + step - 1) / step));
+    if (step == (uint64_t{1} << 32) && (pos & 0xFFFFFFFFu) == 0) {
+      // The sound's own rate is the output's: sample for sample, nothing between.
+      const int16_t* a = d + 2 * (pos >> 32);
+      float* to = acc + 2 * k;
+      for (size_t r = 0; r < run; ++r) {
+        to[2 * r] += a[2 * r] * gl;
+        to[2 * r + 1] += a[2 * r + 1] * gr;
+      }
+      k += run;
+      pos += uint64_t{run} << 32;
+      run = 0;
+    }
     for (size_t r = 0; r < run; ++r, ++k) {
       const int16_t* a = d + 2 * (pos >> 32);
       const float t = static_cast<float>(pos & 0xFFFFFFFFu) * kFrac;
