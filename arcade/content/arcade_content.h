@@ -1,5 +1,6 @@
 // The generator of the arcade game's data files. So far it makes the high-score table the
-// game ships with; the scenes' pictures, palettes, layouts and sounds join it with them.
+// game ships with and the cut-scene (e.tvd); the scenes' pictures, palettes, layouts and
+// sounds join them with the scenes.
 #pragma once
 #include <string>
 
@@ -8,5 +9,9 @@ namespace tarvesk {
 // Writes the data files into a native folder (made when missing). False, with a line on
 // standard error, when a file cannot be written.
 bool write_arcade_content(const std::string& native_dir);
+
+// The cut-scene: the craft crossing a night sky over a planet, with the hum of its
+// engine, as a file the video player reads.
+std::string make_cut_scene();
 
 }  // namespace tarvesk

@@ -161,6 +161,8 @@ class Audio {
   virtual void release(int buffer) = 0;
   virtual void play(int buffer, bool loop) = 0;
   virtual void stop(int buffer) = 0;
+  // Back to the first sample; a playing buffer goes on from there.
+  virtual void rewind(int buffer) = 0;
   virtual void set_volume(int buffer, int hundredths_db) = 0;
   virtual void set_pan(int buffer, int pan) = 0;
 };

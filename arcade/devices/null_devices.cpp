@@ -217,6 +217,8 @@ void RecordingAudio::play(int buffer, bool loop) {
 
 void RecordingAudio::stop(int buffer) { log("stop " + std::to_string(buffer)); }
 
+void RecordingAudio::rewind(int buffer) { log("rewind " + std::to_string(buffer)); }
+
 void RecordingAudio::set_volume(int buffer, int v) {
   log("volume " + std::to_string(buffer) + " " + std::to_string(v));
 }

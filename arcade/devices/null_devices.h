@@ -166,6 +166,7 @@ class RecordingAudio : public Audio {
   void release(int buffer) override;
   void play(int buffer, bool loop) override;
   void stop(int buffer) override;
+  void rewind(int buffer) override;
   void set_volume(int buffer, int hundredths_db) override;
   void set_pan(int buffer, int pan) override;
 

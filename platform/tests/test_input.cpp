@@ -105,7 +105,14 @@ TEST_F(Input, CodesOutsideTheTablesAreNeverDown) {
     EXPECT_FALSE(kp::scan_down(code));
     EXPECT_EQ(kp::scan_code_of_vk(code), 0);
     EXPECT_EQ(kp::vk_of_scan_code(code), 0);
+    EXPECT_EQ(kp::scan_code_of_hid_usage(code), 0);
   }
+  // HID usages: A is 4, Enter 40, the up arrow 82, the right Alt 230; 0 is no key.
+  EXPECT_EQ(kp::scan_code_of_hid_usage(4), kp::DIK_A);
+  EXPECT_EQ(kp::scan_code_of_hid_usage(40), kp::DIK_RETURN);
+  EXPECT_EQ(kp::scan_code_of_hid_usage(82), kp::DIK_UP);
+  EXPECT_EQ(kp::scan_code_of_hid_usage(230), kp::DIK_RMENU);
+  EXPECT_EQ(kp::scan_code_of_hid_usage(0), 0);
   // A scan code without a virtual key still reads as a scan code.
   kp::input_set_scan(0x70, true);
   EXPECT_TRUE(kp::scan_down(0x70));

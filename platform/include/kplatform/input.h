@@ -76,6 +76,9 @@ KP_API bool scan_down(int dik);
 // VK_MENU), and back; 0 when there is none (mouse buttons, unmapped codes).
 KP_API int scan_code_of_vk(int vk);
 KP_API int vk_of_scan_code(int dik);
+// The scan code of a key by its USB HID keyboard usage (SDL's scancodes are the same
+// numbers); 0 for a usage no key of the table has.
+KP_API int scan_code_of_hid_usage(int usage);
 
 // Scripted input. A scripted key presses its virtual key and its scan code together
 // (a key of a real keyboard has both); it stays down until scripted up or input_reset.

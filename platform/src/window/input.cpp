@@ -230,6 +230,11 @@ int vk_of_scan_code(int dik) {
   return 0;
 }
 
+int scan_code_of_hid_usage(int usage) {
+  const PhysicalKey* k = key_by_hid(usage);
+  return k ? k->dik : 0;
+}
+
 void input_set_key(int vk, bool down) {
   if (!in_range(vk) || vk == 0) return;
   const int dik = scan_code_of_vk(vk);
