@@ -21,35 +21,10 @@ const char kSeed[] =
     "1 1 1 2 2 2 3 3 3\n"
     "0 0 5 0 1 5 1 1\n";
 
-void fresh_world(int editor) {
-  fuzz_fresh_world(editor);
-  g_world.settings.dont_load_bitmaps = 1;
-}
-
-bool read_and_digest(const std::string& text, int editor) {
-  fresh_world(editor);
-  if (raw_read_world_from_memory(text.data(), text.size(), "fuzz.raw") != 0) return false;
-  if (engine_digest_worlds("", &g_world, 1) != 0) return false;
-  g_engine.world_loaded = 1;
-  return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz_start_engine_once();
-  const std::string text(reinterpret_cast<const char*>(data), size);
-  read_and_digest(text, 0);
-  if (read_and_digest(text, EDITOR_MODE)) {
-    std::string again;
-    if (raw_write_world_to_text(nullptr, &again)) {
-      // Whatever the writer writes, its reader reads.
-      fresh_world(EDITOR_MODE);
-      if (raw_read_world_from_memory(again.data(), again.size(), "again.raw") != 0) std::abort();
-    }
-  }
-  fresh_world(0);
-  g_engine.world_loaded = 0;
+  fuzz_read_write_read(raw_read_world_from_memory, raw_write_world_to_text, data, size, "fuzz.raw");
   return 0;
 }
 

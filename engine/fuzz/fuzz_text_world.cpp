@@ -78,18 +78,9 @@ END_MODULE: car
 END_DESIGN:
 )WLD";
 
-// A fresh world of the mode, as a load makes it, that loads no bitmap.
-void fresh_world(int editor) {
-  fuzz_fresh_world(editor);
-  g_world.settings.dont_load_bitmaps = 1;
-}
-
 bool read_and_digest(const std::string& text, int editor) {
-  fresh_world(editor);
-  if (text_read_world_from_memory(text.data(), text.size(), "fuzz.wld") != 0) return false;
-  if (engine_digest_worlds("", &g_world, 1) != 0) return false;
-  g_engine.world_loaded = 1;
-  return true;
+  auto read = [](const char* t, size_t n, const char* name) { return text_read_world_from_memory(t, n, name); };
+  return fuzz_read_and_digest(read, text, editor, "fuzz.wld");
 }
 
 }  // namespace
@@ -102,11 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> files;
     if (text_write_world_files("fuzz", nullptr, 0, &files) == 0) {
       // Whatever the writer writes, its reader reads.
-      fresh_world(EDITOR_MODE);
+      fuzz_fresh_world_without_bitmaps(EDITOR_MODE);
       if (text_read_world_from_memory(files[0].data(), files[0].size(), "again.wld") != 0) std::abort();
     }
   }
-  fresh_world(0);
+  fuzz_fresh_world_without_bitmaps(0);
   sound_free_all();
   g_engine.world_loaded = 0;
   return 0;
@@ -125,6 +116,6 @@ extern "C" void KavrelFuzzSeeds(void (*add)(const uint8_t* data, size_t size)) {
     if (text_write_world_files("sample", nullptr, 0, &files) == 0)
       add(reinterpret_cast<const uint8_t*>(files[0].data()), files[0].size());
   }
-  fresh_world(0);
+  fuzz_fresh_world_without_bitmaps(0);
   sound_free_all();
 }

@@ -46,35 +46,14 @@ Frame Root {
 }
 )X";
 
-void fresh_world(int editor) {
-  fuzz_fresh_world(editor);
-  g_world.settings.dont_load_bitmaps = 1;
-}
-
 bool read_and_digest(const std::string& text, int editor) {
-  fresh_world(editor);
-  if (x_read_world_from_memory(text.data(), text.size(), "fuzz.x") != 0) return false;
-  if (engine_digest_worlds("", &g_world, 1) != 0) return false;
-  g_engine.world_loaded = 1;
-  return true;
+  return fuzz_read_and_digest(x_read_world_from_memory, text, editor, "fuzz.x");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz_start_engine_once();
-  const std::string text(reinterpret_cast<const char*>(data), size);
-  read_and_digest(text, 0);
-  if (read_and_digest(text, EDITOR_MODE)) {
-    std::string again;
-    if (x_write_world_to_text(nullptr, &again)) {
-      // Whatever the writer writes, its reader reads.
-      fresh_world(EDITOR_MODE);
-      if (x_read_world_from_memory(again.data(), again.size(), "again.x") != 0) std::abort();
-    }
-  }
-  fresh_world(0);
-  g_engine.world_loaded = 0;
+  fuzz_read_write_read(x_read_world_from_memory, x_write_world_to_text, data, size, "fuzz.x");
   return 0;
 }
 
@@ -87,6 +66,6 @@ extern "C" void KavrelFuzzSeeds(void (*add)(const uint8_t* data, size_t size)) {
     std::string again;
     if (x_write_world_to_text(nullptr, &again)) add(reinterpret_cast<const uint8_t*>(again.data()), again.size());
   }
-  fresh_world(0);
+  fuzz_fresh_world_without_bitmaps(0);
   g_engine.world_loaded = 0;
 }
