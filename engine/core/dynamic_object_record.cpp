@@ -9,14 +9,6 @@
 #include "core/report.h"
 #include "kavrel_api.h"
 
-int dynamic_replace_text(char** slot, const char* value) {
-  char* copy = nullptr;
-  if (value && !(copy = mem_strdup(value))) return -1;
-  mem_free(*slot);
-  *slot = copy;
-  return 0;
-}
-
 DynamicObject* init_dynamic(const char* name) {
   auto* o = static_cast<DynamicObject*>(mem_alloc(sizeof(DynamicObject)));
   if (!o) {

@@ -51,8 +51,6 @@ void dynamic_push(DynamicObject* o);
 // and the scale.
 void dynamic_set_transform(DynamicObject* o, const double rows[3][3], const double location[3],
                            const double scale[3]);
-// Replaces an owned text with a copy (NULL clears it); -1 when memory runs out.
-int dynamic_replace_text(char** slot, const char* value);
 // Frees the texts and the record (its module belongs to the modules list); not unlinked.
 void dynamic_free(DynamicObject* o);
 // Frees every object of the world; the polygons of their modules forget them. Returns the

@@ -29,14 +29,6 @@ Group* described(KAVREL_HANDLE group, const char* caller, bool quiet = false) {
   return g;
 }
 
-int replace_text(char** slot, const char* value) {
-  char* copy = nullptr;
-  if (value && !(copy = mem_strdup(value))) return -1;
-  mem_free(*slot);
-  *slot = copy;
-  return 0;
-}
-
 template <class Fn>
 int for_members(KAVREL_HANDLE group, const char* caller, Fn fn) {
   Group* g;
@@ -53,7 +45,7 @@ extern "C" {
 KAVREL_API int Kavrel_group_set_name_to_chase(KAVREL_HANDLE group, const char* name) {
   Group* g = described(group, __func__);
   if (!g) return -1;
-  return replace_text(&g->chase_object_name, name);
+  return mem_replace_text(&g->chase_object_name, name);
 }
 
 KAVREL_API const char* Kavrel_group_get_chased_name(KAVREL_HANDLE group) {
@@ -93,7 +85,7 @@ KAVREL_API int Kavrel_group_set_chase_type(KAVREL_HANDLE group, int chase_type) 
   char name[96];
   chase_type_to_name(chase_type, g->falling, g->falling_height, name, sizeof name);
   if (!name[0]) return -1;  // no such type
-  return replace_text(&g->chase_type_name, name);
+  return mem_replace_text(&g->chase_type_name, name);
 }
 
 KAVREL_API int Kavrel_group_get_chase_type(KAVREL_HANDLE group) {
@@ -127,7 +119,7 @@ KAVREL_API double Kavrel_group_get_chase_distance(KAVREL_HANDLE group) {
 KAVREL_API int Kavrel_group_set_track_name(KAVREL_HANDLE group, const char* name) {
   Group* g = described(group, __func__);
   if (!g) return -1;
-  return replace_text(&g->track_name, name);
+  return mem_replace_text(&g->track_name, name);
 }
 
 KAVREL_API const char* Kavrel_group_get_track_name(KAVREL_HANDLE group) {

@@ -106,6 +106,14 @@ char* mem_strdup(const char* s) {
   return copy;
 }
 
+int mem_replace_text(char** slot, const char* value) {
+  char* copy = nullptr;
+  if (value && !(copy = mem_strdup(value))) return -1;
+  mem_free(*slot);
+  *slot = copy;
+  return 0;
+}
+
 int64_t mem_current_bytes() { return g_current; }
 int64_t mem_max_bytes() { return g_max; }
 

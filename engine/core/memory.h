@@ -13,6 +13,9 @@ void* mem_alloc(size_t size);
 int mem_free(void* p);
 // Counted copy of a text; NULL gives NULL.
 char* mem_strdup(const char* s);
+// Replaces an owned text with a copy of `value` (NULL clears it). The copy is made before the
+// old text goes: -1 when memory runs out, the old text kept.
+int mem_replace_text(char** slot, const char* value);
 
 // Bytes currently allocated through mem_alloc and the most that ever were (library lifetime).
 int64_t mem_current_bytes();

@@ -20,12 +20,8 @@ int motion_init_defaults(Motion* m) {
     const char* text;
   } defaults[] = {{&m->track_name, "NO_TRACK"}, {&m->chase_type_name, "NO_CHASE"}};
   // Each copy is made before the text it replaces goes: a state that cannot get it keeps its own.
-  for (const auto& d : defaults) {
-    char* copy = mem_strdup(d.text);
-    if (!copy) return -1;
-    mem_free(*d.slot);
-    *d.slot = copy;
-  }
+  for (const auto& d : defaults)
+    if (mem_replace_text(d.slot, d.text) != 0) return -1;
   mem_free(m->chased_name);
   char* track_name = m->track_name;
   char* chase_type_name = m->chase_type_name;

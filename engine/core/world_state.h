@@ -202,8 +202,10 @@ extern WorldState g_world;
 
 // Records. Allocation failures report the routine's name and give NULL.
 BspNode* init_bsp_node();
-// Whether a module's tree has been built (a fresh root holds every polygon unsorted).
-inline bool bsp_tree_is_built(const BspNode* root) { return root && root->plane[3] != FLOAT_MAX_AS_DOUBLE; }
+// A fresh node (the root of a tree never built) keeps its plane's sentinel and holds every
+// polygon of its module unsorted; a module's tree is built when its root is not fresh.
+inline bool bsp_node_is_fresh(const BspNode* n) { return n->plane[3] == FLOAT_MAX_AS_DOUBLE; }
+inline bool bsp_tree_is_built(const BspNode* root) { return root && !bsp_node_is_fresh(root); }
 Module* init_module(const char* name);        // not linked into the modules list
 StaticObject* init_object(const char* module_name);
 void free_point_list(Point* head);

@@ -184,9 +184,9 @@ inline bool build(bool editor) {
     const double at[3] = {100, 50, 0}, scale[3] = {1, 1, 2};
     dynamic_set_transform(jeep, rows, at, scale);
     jeep->control = CONTROL_COMPUTER;
-    dynamic_replace_text(&jeep->motion.track_name, "road");
+    mem_replace_text(&jeep->motion.track_name, "road");
     jeep->motion.track_offset[2] = 1.5;
-    dynamic_replace_text(&jeep->motion.chase_type_name, "CHASE_TRACK");
+    mem_replace_text(&jeep->motion.chase_type_name, "CHASE_TRACK");
     jeep->motion.chase_softness = 0.25;
     jeep->motion.speed[0] = 3;
     jeep->motion.force[2] = -9.5;
@@ -203,15 +203,15 @@ inline bool build(bool editor) {
     jeep2->module = jeep_module;
     jeep2->shares_module = 1;
     jeep2->father_object = jeep;
-    dynamic_replace_text(&jeep2->motion.chased_name, "Jeep");
+    mem_replace_text(&jeep2->motion.chased_name, "Jeep");
     jeep2->motion.chase_distance = 12;
     dynamic_push(jeep2);
   } else {
     car->is_dynamic = 1;
     car->reference_point[0] = 100;
     car->reference_point[1] = 50;
-    dynamic_replace_text(&car->track_name, "road");
-    dynamic_replace_text(&car->chase_type_name, "CHASE_TRACK");
+    mem_replace_text(&car->track_name, "road");
+    mem_replace_text(&car->chase_type_name, "CHASE_TRACK");
     car->control = CONTROL_COMPUTER;
     for (Point* pt = car_top->points; pt; pt = pt->next) {
       pt->x += 100;

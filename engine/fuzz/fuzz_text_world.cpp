@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/engine_state.h"
+#include "core/memory.h"
 #include "core/report.h"
 #include "core/world_state.h"
 #include "fuzz/binary_sample_world.h"
@@ -111,7 +112,7 @@ extern "C" void KavrelFuzzSeeds(void (*add)(const uint8_t* data, size_t size)) {
     // Its cameras chase an object that only its viewer-mode form has; here they chase the
     // dynamic group, so that the seed digests.
     for (Camera* c = camera_list_first(); c; c = c->next)
-      if (c->motion.chased_name) camera_replace_text(&c->motion.chased_name, "car");
+      if (c->motion.chased_name) mem_replace_text(&c->motion.chased_name, "car");
     std::vector<std::string> files;
     if (text_write_world_files("sample", nullptr, 0, &files) == 0)
       add(reinterpret_cast<const uint8_t*>(files[0].data()), files[0].size());

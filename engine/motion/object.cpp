@@ -95,7 +95,7 @@ DynamicObject* object_create(const char* name) {
   DynamicObject* o = init_dynamic(name);
   if (!o) return nullptr;
   Module* m = module_create(o->name);
-  if (!m || dynamic_replace_text(&o->module_name, m->name) != 0) {
+  if (!m || mem_replace_text(&o->module_name, m->name) != 0) {
     if (m) {
       extract_module(m);
       free_module(m);
@@ -135,7 +135,7 @@ DynamicObject* object_duplicate(DynamicObject* source, int copy_geometry) {
   }
   if (copy_geometry && source->module) {
     Module* m = duplicate_module(source->module, d->module_name ? d->module_name : d->name);
-    if (m && dynamic_replace_text(&d->module_name, m->name) == 0) {
+    if (m && mem_replace_text(&d->module_name, m->name) == 0) {
       d->module = m;
       d->shares_module = 0;
       give_polygons_to(m, d);
@@ -307,7 +307,7 @@ int object_set_chase_type(DynamicObject* o, int type) {
   if (type == m.chase_type) return 0;
   char name[96];
   chase_type_to_name(type, m.falling, m.height_above_ground, name, sizeof name);
-  if (dynamic_replace_text(&m.chase_type_name, name) != 0) return -1;
+  if (mem_replace_text(&m.chase_type_name, name) != 0) return -1;
   if (m.chase_type == NO_CHASE) m.last_tick = 0;
   m.chase_type = type;
   object_track_bookkeeping_if_tracking(o);

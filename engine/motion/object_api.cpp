@@ -5,24 +5,23 @@
 
 #include "core/engine_state.h"
 #include "core/handles.h"
+#include "core/memory.h"
 #include "core/report.h"
 #include "kavrel_api.h"
 #include "motion/object.h"
 
 namespace {
 
-DynamicObject* object_of(KAVREL_HANDLE h, const char* caller) { return handle_as<DynamicObject>(h, caller); }
-
 // A name setter's work: empty names refused, the copy replaces the old text.
 int set_text(KAVREL_HANDLE object, const char* caller, char* DynamicObject::*field, const char* name,
              const char* failed) {
-  DynamicObject* o = object_of(object, caller);
+  DynamicObject* o = handle_as<DynamicObject>(object, caller);
   if (!o) return -1;
   if (!name || !name[0]) {
     engine_log_printf("%s: can set an empty name\n", caller);
     return -1;
   }
-  if (dynamic_replace_text(&(o->*field), name) != 0) {
+  if (mem_replace_text(&(o->*field), name) != 0) {
     engine_log_printf("%s", failed);
     return -1;
   }
@@ -49,40 +48,40 @@ KAVREL_API KAVREL_HANDLE Kavrel_object_create(const char* name) {
 }
 
 KAVREL_API KAVREL_HANDLE Kavrel_object_duplicate(KAVREL_HANDLE object, int copy_geometry) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   if (!o) return nullptr;
   return handle_of(object_duplicate(o, copy_geometry));
 }
 
 KAVREL_API int Kavrel_object_delete(KAVREL_HANDLE object) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   if (!o) return -1;
   return object_delete(o);
 }
 
 KAVREL_API int Kavrel_object_disable(KAVREL_HANDLE object) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   if (!o) return -1;
   o->disabled = 1;
   return 0;
 }
 
 KAVREL_API int Kavrel_object_enable(KAVREL_HANDLE object) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   if (!o) return -1;
   o->disabled = 0;
   return 0;
 }
 
 KAVREL_API int Kavrel_object_is_enabled(KAVREL_HANDLE object) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   return o && !o->disabled ? 1 : 0;
 }
 
 KAVREL_API KAVREL_HANDLE Kavrel_object_get_first_object(void) { return handle_of(g_world.dynamic_objects); }
 
 KAVREL_API KAVREL_HANDLE Kavrel_object_get_next_object(KAVREL_HANDLE object) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   return o ? handle_of(o->next) : nullptr;
 }
 
@@ -94,7 +93,7 @@ KAVREL_API KAVREL_HANDLE Kavrel_object_get_object_using_name(const char* name) {
 }
 
 KAVREL_API const char* Kavrel_object_get_name(KAVREL_HANDLE object) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   return o ? o->name : nullptr;
 }
 
@@ -103,7 +102,7 @@ KAVREL_API int Kavrel_object_set_name(KAVREL_HANDLE object, const char* name) {
 }
 
 KAVREL_API const char* Kavrel_object_get_type_name(KAVREL_HANDLE object) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   return o ? o->type_name : nullptr;
 }
 
@@ -113,31 +112,31 @@ KAVREL_API int Kavrel_object_set_type_name(KAVREL_HANDLE object, const char* nam
 }
 
 KAVREL_API int Kavrel_object_get_object_type_number(KAVREL_HANDLE object) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   return o ? o->object_type_number : -1;
 }
 
 KAVREL_API int Kavrel_object_set_object_type_number(KAVREL_HANDLE object, int number) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   if (!o) return -1;
   o->object_type_number = number;
   return 0;
 }
 
 KAVREL_API int Kavrel_object_get_control_type_number(KAVREL_HANDLE object) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   return o ? o->control : -1;
 }
 
 KAVREL_API int Kavrel_object_set_control_type_number(KAVREL_HANDLE object, int number) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   if (!o) return -1;
   o->control = number;
   return 0;
 }
 
 KAVREL_API KAVREL_HANDLE Kavrel_object_get_group_handle(KAVREL_HANDLE object) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   // A group deleted since keeps no handle here.
   return o && handle_kind(o->group) == ENTITY_TYPE_GROUP ? handle_of(o->group) : nullptr;
 }

@@ -8,17 +8,15 @@
 
 namespace {
 
-DynamicObject* object_of(KAVREL_HANDLE h, const char* caller) { return handle_as<DynamicObject>(h, caller); }
-
 int rotate(KAVREL_HANDLE object, const char* caller, int axis, double radians, int space) {
-  DynamicObject* o = object_of(object, caller);
+  DynamicObject* o = handle_as<DynamicObject>(object, caller);
   if (!o) return -1;
   object_rotate(o, axis, radians, space);
   return 0;
 }
 
 int get_row(KAVREL_HANDLE object, const char* caller, int row, double* out) {
-  DynamicObject* o = object_of(object, caller);
+  DynamicObject* o = handle_as<DynamicObject>(object, caller);
   if (!o || !out) return -1;
   matrix_get_row(o->total_move_matrix, row, out);
   return 0;
@@ -37,7 +35,7 @@ void set_axes(DynamicObject* o, const double x[3], const double y[3], const doub
 extern "C" {
 
 KAVREL_API int Kavrel_object_set_location(KAVREL_HANDLE object, double x, double y, double z) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   if (!o) return -1;
   const double at[3] = {x, y, z};
   object_set_location(o, at);
@@ -45,7 +43,7 @@ KAVREL_API int Kavrel_object_set_location(KAVREL_HANDLE object, double x, double
 }
 
 KAVREL_API int Kavrel_object_get_location(KAVREL_HANDLE object, double* x, double* y, double* z) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   if (!o) return -1;
   if (x) *x = o->total_move_matrix[12];
   if (y) *y = o->total_move_matrix[13];
@@ -54,14 +52,14 @@ KAVREL_API int Kavrel_object_get_location(KAVREL_HANDLE object, double* x, doubl
 }
 
 KAVREL_API int Kavrel_object_move(KAVREL_HANDLE object, int space_flag, double x, double y, double z) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   if (!o) return -1;
   const double v[3] = {x, y, z};
   return object_move(o, space_flag, v);
 }
 
 KAVREL_API int Kavrel_object_set_direction(KAVREL_HANDLE object, double x, double y, double z) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   if (!o) return -1;
   double ax[3] = {-x, -y, -z};
   if (vector_normalize(ax) != 0) return -1;  // no direction to face
@@ -77,7 +75,7 @@ KAVREL_API int Kavrel_object_set_direction(KAVREL_HANDLE object, double x, doubl
 }
 
 KAVREL_API int Kavrel_object_get_direction(KAVREL_HANDLE object, double direction[3]) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   if (!o || !direction) return -1;
   vector_scale(o->total_move_matrix, -1.0, direction);
   return 0;
@@ -85,7 +83,7 @@ KAVREL_API int Kavrel_object_get_direction(KAVREL_HANDLE object, double directio
 
 KAVREL_API int Kavrel_object_set_axis_system(KAVREL_HANDLE object, const double x_axis[3], const double y_axis[3],
                                              const double z_axis[3]) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   if (!o || !x_axis || !y_axis || !z_axis) return -1;
   double x[3], y[3], z[3];
   vector_copy(x_axis, x);
@@ -98,7 +96,7 @@ KAVREL_API int Kavrel_object_set_axis_system(KAVREL_HANDLE object, const double 
 
 KAVREL_API int Kavrel_object_get_axis_system(KAVREL_HANDLE object, double x_axis[3], double y_axis[3],
                                              double z_axis[3]) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   if (!o || !x_axis || !y_axis || !z_axis) return -1;
   matrix_get_row(o->total_move_matrix, 0, x_axis);
   matrix_get_row(o->total_move_matrix, 1, y_axis);
@@ -130,7 +128,7 @@ KAVREL_API int Kavrel_object_rotate_z_radians(KAVREL_HANDLE object, double radia
 }
 
 KAVREL_API int Kavrel_object_set_rotation_center(KAVREL_HANDLE object, const double world_point[3]) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   if (!o || !world_point) return -1;
   double inverse[16];
   if (matrix_invert(o->total_move_matrix, inverse) != 0) return -1;
@@ -139,29 +137,29 @@ KAVREL_API int Kavrel_object_set_rotation_center(KAVREL_HANDLE object, const dou
 }
 
 KAVREL_API int Kavrel_object_get_rotation_center(KAVREL_HANDLE object, double world_point[3]) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   if (!o || !world_point) return -1;
   matrix_transform_point(o->total_move_matrix, o->rotation_center, world_point);
   return 0;
 }
 
 KAVREL_API double Kavrel_object_get_cos_pitch(KAVREL_HANDLE object) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   return o ? o->total_move_matrix[2] : -9999;
 }
 
 KAVREL_API double Kavrel_object_get_cos_bank(KAVREL_HANDLE object) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   return o ? o->total_move_matrix[6] : -9999;
 }
 
 KAVREL_API double Kavrel_object_get_cos_head(KAVREL_HANDLE object) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   return o ? o->total_move_matrix[0] : -9999;
 }
 
 KAVREL_API int Kavrel_object_get_total_move_mat(KAVREL_HANDLE object, double matrix[16]) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   if (!o || !matrix) return -1;
   matrix_copy(o->total_move_matrix, matrix);
   return 0;
@@ -169,7 +167,7 @@ KAVREL_API int Kavrel_object_get_total_move_mat(KAVREL_HANDLE object, double mat
 
 KAVREL_API int Kavrel_object_convert_point_to_world_space(KAVREL_HANDLE object, const double point[3],
                                                           double result[3]) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   if (!o || !point || !result) return -1;
   matrix_transform_point(o->total_move_matrix, point, result);
   return 0;
@@ -177,7 +175,7 @@ KAVREL_API int Kavrel_object_convert_point_to_world_space(KAVREL_HANDLE object, 
 
 KAVREL_API int Kavrel_object_convert_point_to_object_space(KAVREL_HANDLE object, const double point[3],
                                                            double result[3]) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   if (!o || !point || !result) return -1;
   double inverse[16];
   if (matrix_invert(o->total_move_matrix, inverse) != 0) return -1;
@@ -186,7 +184,7 @@ KAVREL_API int Kavrel_object_convert_point_to_object_space(KAVREL_HANDLE object,
 }
 
 KAVREL_API int Kavrel_object_set_scale(KAVREL_HANDLE object, const double scale[3]) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   if (!o) return -1;
   if (!scale) {
     engine_log_printf("Kavrel_object_set_scale: got NULL instead of a scale vector\n");
@@ -202,7 +200,7 @@ KAVREL_API int Kavrel_object_set_scale(KAVREL_HANDLE object, const double scale[
 }
 
 KAVREL_API int Kavrel_object_get_scale(KAVREL_HANDLE object, double scale[3]) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   if (!o) return -1;
   if (!scale) {
     engine_log_printf("Kavrel_object_get_scale: got NULL instead of a vector\n");
@@ -213,7 +211,7 @@ KAVREL_API int Kavrel_object_get_scale(KAVREL_HANDLE object, double scale[3]) {
 }
 
 KAVREL_API int Kavrel_object_get_bounding_box(KAVREL_HANDLE object, double box[6]) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   if (!o || !box) return -1;
   double b[6];
   if (!object_module_box(o, b)) {

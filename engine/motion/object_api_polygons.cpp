@@ -12,8 +12,6 @@
 
 namespace {
 
-DynamicObject* object_of(KAVREL_HANDLE h, const char* caller) { return handle_as<DynamicObject>(h, caller); }
-
 // Every polygon of the object's module, node lists in tree order; fn returns false to stop.
 template <class Fn>
 void for_polygons(const DynamicObject* o, Fn fn) {
@@ -25,7 +23,7 @@ void for_polygons(const DynamicObject* o, Fn fn) {
 }
 
 int list_polygons(KAVREL_HANDLE object, const char* caller, KAVREL_HANDLE* polygons, long long size) {
-  DynamicObject* o = object_of(object, caller);
+  DynamicObject* o = handle_as<DynamicObject>(object, caller);
   if (!o) return -1;
   int count = 0;
   for_polygons(o, [&](Polygon* p) {
@@ -41,7 +39,7 @@ int list_polygons(KAVREL_HANDLE object, const char* caller, KAVREL_HANDLE* polyg
 extern "C" {
 
 KAVREL_API KAVREL_HANDLE Kavrel_object_get_polygon(KAVREL_HANDLE object, const char* name) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   if (!o || !name) return nullptr;
   Polygon* found = nullptr;
   for_polygons(o, [&](Polygon* p) {
@@ -52,7 +50,7 @@ KAVREL_API KAVREL_HANDLE Kavrel_object_get_polygon(KAVREL_HANDLE object, const c
 }
 
 KAVREL_API int Kavrel_object_is_polygon_part_of(KAVREL_HANDLE object, KAVREL_HANDLE polygon) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   if (!o) return -1;
   Polygon* p = handle_as<Polygon>(polygon, __func__);
   if (!p) return -1;
@@ -72,7 +70,7 @@ KAVREL_API int Kavrel_object_get_all_polygons_n(KAVREL_HANDLE object, KAVREL_HAN
 }
 
 KAVREL_API int Kavrel_object_add_polygon(KAVREL_HANDLE object, KAVREL_HANDLE polygon) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   if (!o) return -1;
   Polygon* p = handle_as<Polygon>(polygon, __func__);
   if (!p) return -1;
@@ -98,7 +96,7 @@ KAVREL_API int Kavrel_object_add_polygon(KAVREL_HANDLE object, KAVREL_HANDLE pol
 }
 
 KAVREL_API int Kavrel_object_delete_polygon(KAVREL_HANDLE object, KAVREL_HANDLE polygon) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   if (!o) return -1;
   Polygon* p = handle_as<Polygon>(polygon, __func__);
   if (!p) return -1;

@@ -7,8 +7,6 @@
 
 namespace {
 
-DynamicObject* object_of(KAVREL_HANDLE h, const char* caller) { return handle_as<DynamicObject>(h, caller); }
-
 // The object and then its descendants in list order.
 template <class Fn>
 void for_tree(DynamicObject* o, Fn fn) {
@@ -29,10 +27,10 @@ int tree_centre(DynamicObject* o, double centre[3]) {
 }
 
 KAVREL_HANDLE next_son(KAVREL_HANDLE object, KAVREL_HANDLE son, const char* caller, bool direct) {
-  DynamicObject* o = object_of(object, caller);
+  DynamicObject* o = handle_as<DynamicObject>(object, caller);
   if (!o) return nullptr;
   DynamicObject* after = nullptr;
-  if (son && !(after = object_of(son, caller))) return nullptr;
+  if (son && !(after = handle_as<DynamicObject>(son, caller))) return nullptr;
   return handle_of(object_next_descendant(o, after, direct));
 }
 
@@ -41,25 +39,25 @@ KAVREL_HANDLE next_son(KAVREL_HANDLE object, KAVREL_HANDLE son, const char* call
 extern "C" {
 
 KAVREL_API int Kavrel_object_set_father_object(KAVREL_HANDLE object, KAVREL_HANDLE father) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   if (!o) return -1;
   DynamicObject* f = nullptr;
-  if (father && !(f = object_of(father, __func__))) return -1;
+  if (father && !(f = handle_as<DynamicObject>(father, __func__))) return -1;
   if (f && object_has_ancestor(f, o)) return -1;  // o would become its own ancestor
   o->father_object = f;
   return 0;
 }
 
 KAVREL_API KAVREL_HANDLE Kavrel_object_get_father_object(KAVREL_HANDLE object) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   return o ? handle_of(o->father_object) : nullptr;
 }
 
 KAVREL_API int Kavrel_object_is_objectA_included_in_objectB(KAVREL_HANDLE object_a, KAVREL_HANDLE object_b) {
-  DynamicObject* a = object_of(object_a, __func__);
+  DynamicObject* a = handle_as<DynamicObject>(object_a, __func__);
   if (!a) return -1;
   if (!object_b) return 1;
-  DynamicObject* b = object_of(object_b, __func__);
+  DynamicObject* b = handle_as<DynamicObject>(object_b, __func__);
   if (!b) return -1;
   return object_has_ancestor(a, b) ? 1 : 0;
 }
@@ -79,7 +77,7 @@ KAVREL_API KAVREL_HANDLE Kavrel_object_get_next_direct_son(KAVREL_HANDLE object,
 
 KAVREL_API int Kavrel_object_move_including_sons(KAVREL_HANDLE object, int space_flag, double x, double y,
                                                  double z) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   if (!o) return -1;
   const double v[3] = {x, y, z};
   int result = 0;
@@ -90,7 +88,7 @@ KAVREL_API int Kavrel_object_move_including_sons(KAVREL_HANDLE object, int space
 }
 
 KAVREL_API int Kavrel_object_get_center_of_tree(KAVREL_HANDLE object, double center[3]) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   if (!o) return -1;
   double c[3];
   const int count = tree_centre(o, c);
@@ -99,7 +97,7 @@ KAVREL_API int Kavrel_object_get_center_of_tree(KAVREL_HANDLE object, double cen
 }
 
 KAVREL_API int Kavrel_object_set_location_of_tree(KAVREL_HANDLE object, const double location[3], int yes_no) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   if (!o || !location) return -1;
   double reference[3];
   if (yes_no == 1)
@@ -114,7 +112,7 @@ KAVREL_API int Kavrel_object_set_location_of_tree(KAVREL_HANDLE object, const do
 
 KAVREL_API int Kavrel_object_rotate_including_sons(KAVREL_HANDLE object, double degrees, int axis,
                                                    int space_flag, int pivot_kind, const double pivot[3]) {
-  DynamicObject* o = object_of(object, __func__);
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   if (!o) return -1;
   double p[3];
   if (pivot_kind == 1)

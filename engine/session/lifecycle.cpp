@@ -30,11 +30,6 @@ namespace {
 
 const char kRenderLocationsKey[] = "Software\\Kavrel\\Output Render locations";
 
-void replace_text(char** slot, const char* value) {
-  mem_free(*slot);
-  *slot = mem_strdup(value);
-}
-
 void fail_in_log_window() {
   if (Kavrel_engine_is_log_window_visible()) {
     Kavrel_engine_log_window_output("!!! Failed loading world !!!\n");
@@ -49,8 +44,8 @@ int engine_load_world(const char* file, const char* world_dir, const char* bitma
   engine_reset_world_state(flags & EDITOR_MODE);
   palette_reset_atmosphere();
   render_world_defaults();
-  if (world_dir) replace_text(&g_engine.world_directory, world_dir);
-  if (bitmaps_dir) replace_text(&g_engine.bitmaps_directory, bitmaps_dir);
+  if (world_dir) mem_replace_text(&g_engine.world_directory, world_dir);
+  if (bitmaps_dir) mem_replace_text(&g_engine.bitmaps_directory, bitmaps_dir);
   engine_apply_load_flags(flags);
 
   int digested = 0;

@@ -568,9 +568,9 @@ TEST_F(CameraTest, NewCamerasAndObjectsShareTheMotionDefaults) {
 
   // Recreating a camera that moved takes it back to the same state.
   Motion& m = c->motion;
-  ASSERT_EQ(camera_replace_text(&m.track_name, "road"), 0);
-  ASSERT_EQ(camera_replace_text(&m.chased_name, "car"), 0);
-  ASSERT_EQ(camera_replace_text(&m.chase_type_name, "CHASE_TRACK_FALL3"), 0);
+  ASSERT_EQ(mem_replace_text(&m.track_name, "road"), 0);
+  ASSERT_EQ(mem_replace_text(&m.chased_name, "car"), 0);
+  ASSERT_EQ(mem_replace_text(&m.chase_type_name, "CHASE_TRACK_FALL3"), 0);
   m.chase_type = CHASE_TRACK;
   m.chased_camera = c;
   m.next_point_on_track = 4;

@@ -36,7 +36,7 @@ StaticObject* place(Module* in, Module* m, double x, double y, double z) {
 // A dynamic object of module `module_name`, standing in module `in` at (x, y, z).
 DynamicObject* place_dynamic(Module* in, const char* name, const char* module_name, double x, double y, double z) {
   DynamicObject* d = init_dynamic(name);
-  dynamic_replace_text(&d->module_name, module_name);
+  mem_replace_text(&d->module_name, module_name);
   const double rows[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   const double at[3] = {x, y, z}, scale[3] = {1, 1, 1};
   dynamic_set_transform(d, rows, at, scale);
@@ -109,7 +109,7 @@ TEST_F(DigestTest, TracksOfDynamicObjects) {
     fresh.coloured("hull", nullptr, floor_square(0, 0, 0, 2), 1, 2, 3, tank);
     // Near point 2 once its offset (0, 0, 50) is taken off.
     DynamicObject* d = place_dynamic(g_world.main_module, "tank1", "tank", 98, 97, 50);
-    dynamic_replace_text(&d->motion.track_name, c.track_name);
+    mem_replace_text(&d->motion.track_name, c.track_name);
     d->motion.track_offset[2] = 50;
     EXPECT_EQ(digest(), c.result);
     if (c.result != 0) {
@@ -136,7 +136,7 @@ TEST_F(DigestTest, AnObjectNearTheLastPointStartsAgainAtTheFirst) {
   Module* m = module_create("cart");
   builder_->coloured("seat", nullptr, floor_square(0, 0, 0, 1), 1, 2, 3, m);
   DynamicObject* d = place_dynamic(g_world.main_module, "cart1", "cart", 101, 99, 0);
-  dynamic_replace_text(&d->motion.track_name, "loop");
+  mem_replace_text(&d->motion.track_name, "loop");
   ASSERT_EQ(digest(), 0);
   EXPECT_EQ(d->motion.next_point_on_track, 0);
 }
@@ -198,10 +198,10 @@ TEST_F(DigestTest, EditorModeTurnsDynamicObjectsIntoDescribedGroups) {
   Module* jeep = module_create("jeep");
   editor.coloured("bonnet", nullptr, floor_square(0, 0, 2, 3), 9, 9, 9, jeep);
   DynamicObject* d = place_dynamic(g_world.main_module, "Jeep", "jeep", 40, 0, 0);
-  dynamic_replace_text(&d->motion.chase_type_name, "CHASE_TRACK_FALL12.5");
+  mem_replace_text(&d->motion.chase_type_name, "CHASE_TRACK_FALL12.5");
   const double points[] = {0, 0, 0, 10, 0, 0};
   ASSERT_NE(init_jtrack("road", NO, points, 2), nullptr);
-  dynamic_replace_text(&d->motion.track_name, "road");
+  mem_replace_text(&d->motion.track_name, "road");
   ASSERT_EQ(engine_digest_worlds("", &g_world, 1), 0);
 
   EXPECT_EQ(g_world.dynamic_objects, nullptr);

@@ -10,6 +10,7 @@
 #include "kplatform/png.h"
 #include "render/pipeline/background_draw.h"
 #include "support/draw_scene.h"
+#include "support/golden.h"
 
 namespace {
 
@@ -72,25 +73,7 @@ TEST_F(DrawTest, TheSceneMatchesItsPicture) {
   Kavrel_camera_point_at(camera_, 30, -2, 2);
   const kp::Surface shown = frame();
 
-  const char* update = std::getenv("KAVREL_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
-    ASSERT_TRUE(kp::png_write(golden_path(), shown));
-    GTEST_SKIP() << "wrote " << golden_path();
-  }
-  kp::Image golden;
-  std::string why;
-  ASSERT_TRUE(kp::png_read(golden_path(), &golden, &why)) << why;
-  ASSERT_EQ(golden.width, shown.width());
-  ASSERT_EQ(golden.height, shown.height());
-  int differing = 0;
-  for (int y = 0; y < golden.height; y++)
-    for (int x = 0; x < golden.width; x++) {
-      const kp::PaletteEntry want = golden.colour_at(x, y);
-      if (shown.pixel_colour(shown.get_pixel(x, y)) != kp::rgb(want.r, want.g, want.b)) differing++;
-    }
-  const char* scratch = std::getenv("KAVREL_TEST_SCRATCH");
-  if (differing && scratch) kp::png_write(std::string(scratch) + "/draw_scene.actual.png", shown);
-  EXPECT_EQ(differing, 0) << "pixels differ from " << golden_path();
+  expect_matches_golden(shown, golden_path(), "draw_scene");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "kplatform/window.h"
 #include "support/foreign_fixture.h"
 #include "support/frame_fixture.h"
+#include "support/golden.h"
 
 namespace {
 
@@ -64,24 +65,7 @@ TEST_F(XModelGolden, TheTexturedCubeMatchesItsPicture) {
   kp::Surface shown;
   ASSERT_TRUE(kp::last_presented(window_, &shown));
 
-  const char* update = std::getenv("KAVREL_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
-    ASSERT_TRUE(kp::png_write(golden_path(), shown));
-    GTEST_SKIP() << "wrote " << golden_path();
-  }
-  kp::Image golden;
-  ASSERT_TRUE(kp::png_read(golden_path(), &golden, &why)) << why;
-  ASSERT_EQ(golden.width, shown.width());
-  ASSERT_EQ(golden.height, shown.height());
-  int differing = 0;
-  for (int y = 0; y < golden.height; y++)
-    for (int x = 0; x < golden.width; x++) {
-      const kp::PaletteEntry want = golden.colour_at(x, y);
-      if (shown.pixel_colour(shown.get_pixel(x, y)) != kp::rgb(want.r, want.g, want.b)) differing++;
-    }
-  const char* scratch = std::getenv("KAVREL_TEST_SCRATCH");
-  if (differing && scratch) kp::png_write(std::string(scratch) + "/x_textured_cube.actual.png", shown);
-  EXPECT_EQ(differing, 0) << "pixels differ from " << golden_path();
+  expect_matches_golden(shown, golden_path(), "x_textured_cube");
 }
 
 }  // namespace

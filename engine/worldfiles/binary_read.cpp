@@ -555,10 +555,10 @@ bool BinaryReader::read_dynamics() {
     object_lists_.push_back(std::move(list));
     object_shares_.push_back(shares);
     bool no_father = !has_father || strcasecmp(father.c_str(), "NONE") == 0;
-    if (dynamic_replace_text(&o->father_name, no_father ? nullptr : father.c_str()) != 0 ||
-        dynamic_replace_text(&o->motion.track_name, track.c_str()) != 0 ||
-        dynamic_replace_text(&o->motion.chased_name, has_chased ? chased.c_str() : nullptr) != 0 ||
-        dynamic_replace_text(&o->motion.chase_type_name, chase_type.c_str()) != 0)
+    if (mem_replace_text(&o->father_name, no_father ? nullptr : father.c_str()) != 0 ||
+        mem_replace_text(&o->motion.track_name, track.c_str()) != 0 ||
+        mem_replace_text(&o->motion.chased_name, has_chased ? chased.c_str() : nullptr) != 0 ||
+        mem_replace_text(&o->motion.chase_type_name, chase_type.c_str()) != 0)
       return fail("read_a_bf_dynamic: init_dynamic failed\n");
     o->control = control;
     vector_copy(track_offset, o->motion.track_offset);
@@ -588,7 +588,7 @@ bool BinaryReader::read_dynamics() {
     for (DynamicObject* a = father; a && !loop; a = a->father_object) loop = a == o;
     if (loop) continue;
     o->father_object = father;
-    dynamic_replace_text(&o->father_name, nullptr);
+    mem_replace_text(&o->father_name, nullptr);
   }
   return true;
 }
@@ -751,7 +751,7 @@ int BinaryReader::read(Group** top_group) {
         if (!obj->module) return -1;
         obj->module->owned_by_object = 1;
       }
-      if (obj->module && dynamic_replace_text(&obj->module_name, obj->module->name) != 0) return -1;
+      if (obj->module && mem_replace_text(&obj->module_name, obj->module->name) != 0) return -1;
     }
     std::vector<char> placed(polygons_.size(), 0);
     if (bsp_.count >= 2) {

@@ -11,6 +11,7 @@
 #include "core/dynamic_object_record.h"
 #include "core/light_record.h"
 #include "core/math.h"
+#include "core/memory.h"
 #include "core/polygon.h"
 #include "core/report.h"
 #include "kavrel_api.h"
@@ -72,7 +73,7 @@ bool BinaryReader::convert_objects_editor() {
       described_by[o] = g;
       // The file keeps no type name: a described group's type is "regular".
       if (digest_describe_dynamic_group(g, obj) != 0 ||
-          (!g->type_name && dynamic_replace_text(&g->type_name, "regular") != 0))
+          (!g->type_name && mem_replace_text(&g->type_name, "regular") != 0))
         return false;
       matrix_get_location(obj->total_move_matrix, g->reference_point);
     }

@@ -23,10 +23,10 @@
 
 int digest_describe_dynamic_group(Group* g, const DynamicObject* d) {
   g->is_dynamic = 1;
-  bool texts = dynamic_replace_text(&g->type_name, d->type_name) == 0 &&
-               dynamic_replace_text(&g->track_name, d->motion.track_name) == 0 &&
-               dynamic_replace_text(&g->chase_object_name, d->motion.chased_name) == 0 &&
-               dynamic_replace_text(&g->chase_type_name, d->motion.chase_type_name) == 0;
+  bool texts = mem_replace_text(&g->type_name, d->type_name) == 0 &&
+               mem_replace_text(&g->track_name, d->motion.track_name) == 0 &&
+               mem_replace_text(&g->chase_object_name, d->motion.chased_name) == 0 &&
+               mem_replace_text(&g->chase_type_name, d->motion.chase_type_name) == 0;
   vector_copy(d->motion.track_offset, g->track_offset);
   g->chase_distance = d->motion.chase_distance;
   vector_copy(d->motion.chase_offset, g->chase_offset);

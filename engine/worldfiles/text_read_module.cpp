@@ -162,12 +162,12 @@ bool read_dynamic(TextReadContext& c, Module* m) {
     }
     if (!ok) return false;
   }
-  bool texts = dynamic_replace_text(&d->module_name, module_name.c_str()) == 0 &&
-               dynamic_replace_text(&d->father_name, father.c_str()) == 0 &&
-               dynamic_replace_text(&d->type_name, type.empty() ? nullptr : type.c_str()) == 0 &&
-               dynamic_replace_text(&d->motion.track_name, motion.track_name.c_str()) == 0 &&
-               dynamic_replace_text(&d->motion.chased_name, motion.chased_name.c_str()) == 0 &&
-               dynamic_replace_text(&d->motion.chase_type_name, motion.chase_type_name.c_str()) == 0;
+  bool texts = mem_replace_text(&d->module_name, module_name.c_str()) == 0 &&
+               mem_replace_text(&d->father_name, father.c_str()) == 0 &&
+               mem_replace_text(&d->type_name, type.empty() ? nullptr : type.c_str()) == 0 &&
+               mem_replace_text(&d->motion.track_name, motion.track_name.c_str()) == 0 &&
+               mem_replace_text(&d->motion.chased_name, motion.chased_name.c_str()) == 0 &&
+               mem_replace_text(&d->motion.chase_type_name, motion.chase_type_name.c_str()) == 0;
   if (!texts) {
     engine_report_error("init_dynamic: failed to alloc mem\n");
     return false;

@@ -214,14 +214,6 @@ void camera_free(Camera* c) {
   mem_free(c);  // also takes it out of the registry of live records
 }
 
-int camera_replace_text(char** slot, const char* value) {
-  char* copy = nullptr;
-  if (value && !(copy = mem_strdup(value))) return -1;
-  mem_free(*slot);
-  *slot = copy;
-  return 0;
-}
-
 int camera_set_direction(Camera* c, const double direction[3]) {
   double x[3], y[3], z[3];
   if (axes_from_direction(direction, x, y, z) != 0) return -1;

@@ -110,5 +110,3 @@ double camera_get_bank(const Camera* c);
 // Tilt in [-90, 90] ("camera_set_tilt: value must from -90 to 90\n" and -1 otherwise).
 int camera_set_tilt(Camera* c, double degrees);
 
-// Replaces an owned text with a copy (NULL clears it); -1 when memory runs out.
-int camera_replace_text(char** slot, const char* value);

@@ -8,6 +8,7 @@
 #include "core/guards.h"
 #include "core/handles.h"
 #include "core/math.h"
+#include "core/memory.h"
 #include "core/report.h"
 #include "kavrel_api.h"
 #include "render/cameras/camera.h"
@@ -109,7 +110,7 @@ KAVREL_API int Kavrel_camera_set_name(KAVREL_HANDLE camera, const char* name) {
     engine_report_error("Kavrel_camera_set_name: can set an empty name\n");
     return -1;
   }
-  if (camera_replace_text(&c->name, name) != 0) {
+  if (mem_replace_text(&c->name, name) != 0) {
     engine_report_error("Kavrel_camera_set_name: cant alloc mem\n");
     return -1;
   }

@@ -136,9 +136,9 @@ Camera* camera_create_described(const CameraDescription& d) {
     return nullptr;
   }
   bool no_track = !d.track_name || strcasecmp(d.track_name, "NO_TRACK") == 0;
-  int failed = camera_replace_text(&c->motion.track_name, no_track ? "NO_TRACK" : d.track_name);
-  failed |= camera_replace_text(&c->motion.chased_name, d.chased_name);
-  failed |= camera_replace_text(&c->motion.chase_type_name, d.chase_type_name ? d.chase_type_name : "NO_CHASE");
+  int failed = mem_replace_text(&c->motion.track_name, no_track ? "NO_TRACK" : d.track_name);
+  failed |= mem_replace_text(&c->motion.chased_name, d.chased_name);
+  failed |= mem_replace_text(&c->motion.chase_type_name, d.chase_type_name ? d.chase_type_name : "NO_CHASE");
   if (failed) {
     engine_report_error("camera_init: cant alloc mem 1\n");
     camera_free(c);

@@ -15,17 +15,13 @@
 #include "render/pipeline/pipeline_reach.h"
 #include "render/pipeline/pipeline_settings.h"
 
-
 namespace {
-
-// A fresh node (the root of a tree that was never built) keeps its plane's sentinel.
-bool node_is_fresh(const BspNode* n) { return n->plane[3] == FLOAT_MAX_AS_DOUBLE; }
 
 // Culling of a node's box: outside, intersecting or inside the frustum (and the far plane).
 int cull_node(const DrawContext& ctx, const DrawTransform& xf, const BspNode* n) {
   // The box of an unsorted root is not kept up to date by editing: its polygons are clipped
   // one by one instead.
-  if (node_is_fresh(n)) return FRUSTUM_INTERSECTS;
+  if (bsp_node_is_fresh(n)) return FRUSTUM_INTERSECTS;
   double planes[CAMERA_PLANE_COUNT + 1][4];
   std::copy(&xf.planes[0][0], &xf.planes[0][0] + CAMERA_PLANE_COUNT * 4, &planes[0][0]);
   int count = CAMERA_PLANE_COUNT;
