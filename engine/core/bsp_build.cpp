@@ -620,6 +620,23 @@ void bsp_compute_boxes_and_reach(Module* m) {
 
 const BspBuildReport& bsp_last_build_report() { return g_report; }
 
+bool bsp_module_gets_tree(const Module* m, const Module* main_module) { return module_gets_tree(m, main_module); }
+
+int bsp_build_module_tree(Module* m) {
+  if (!m || !m->root || bsp_tree_is_built(m->root)) return 0;
+  const double eps = g_engine.bsp_precision > 0 ? g_engine.bsp_precision : 1.0;
+  PlaneSource source;  // searched: the world's partition file holds the world's trees only
+  for (Polygon* p = m->root->polygons; p; p = p->next) polygon_make_coplanar(p);
+  TreeBuilder builder(m, source, eps);
+  if (!builder.build()) {
+    engine_report_error("build_modules_bsp_trees: failed creating bsp tree\n");
+    return -1;
+  }
+  place_root_objects(m, eps);
+  bsp_compute_boxes_and_reach(m);
+  return 0;
+}
+
 void bsp_set_depth_limit(int depth) { g_depth_limit = depth > 0 ? depth : BSP_MAX_DEPTH; }
 
 int build_modules_bsp_trees(Module* modules, Module* main_module) {

@@ -43,6 +43,12 @@ struct BspBuildReport {
 // ("build_modules_bsp_trees: failed creating bsp tree\n").
 int build_modules_bsp_trees(Module* modules, Module* main_module);
 const BspBuildReport& bsp_last_build_report();
+// Whether the rules above give module m a tree (the main module is main_module).
+bool bsp_module_gets_tree(const Module* m, const Module* main_module);
+// One module's tree, searched without the partition file (an object made after the load):
+// its root's polygons are sorted into the tree and the node boxes and reach follow. 0, or
+// -1 when the build was abandoned (its polygons stay unsorted in the root).
+int bsp_build_module_tree(Module* m);
 
 // The plane the build's rules choose for a node holding these polygons (each already flat
 // on its own plane): one polygon gives its own plane; otherwise the candidates of each

@@ -51,6 +51,34 @@ void dynamic_set_transform(DynamicObject* o, const double rows[3][3], const doub
   matrix_multiply(s, o->total_move_matrix, o->scaled_matrix);
 }
 
+bool dynamic_attach_sub_object(DynamicObject* container, DynamicObject* sub) {
+  double inverse[16];
+  if (!container || !sub || container == sub || matrix_invert(container->scaled_matrix, inverse) != 0) return false;
+  dynamic_detach_sub_objects(sub);
+  matrix_multiply(sub->total_move_matrix, inverse, sub->matrix_in_container);
+  sub->container = container;
+  sub->next_sub_object = container->first_sub_object;
+  container->first_sub_object = sub;
+  return true;
+}
+
+void dynamic_detach_sub_objects(DynamicObject* o) {
+  if (DynamicObject* c = o->container) {
+    DynamicObject** slot = &c->first_sub_object;
+    while (*slot && *slot != o) slot = &(*slot)->next_sub_object;
+    if (*slot) *slot = o->next_sub_object;
+  }
+  o->container = nullptr;
+  o->next_sub_object = nullptr;
+  for (DynamicObject* s = o->first_sub_object; s;) {
+    DynamicObject* next = s->next_sub_object;
+    s->container = nullptr;
+    s->next_sub_object = nullptr;
+    s = next;
+  }
+  o->first_sub_object = nullptr;
+}
+
 void dynamic_free(DynamicObject* o) {
   if (!o) return;
   mem_free(o->name);

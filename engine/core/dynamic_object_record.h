@@ -39,6 +39,13 @@ struct DynamicObject {
   uint8_t shares_module;          // the module belongs to another object
   uint8_t manual_advance;
   double camera_location_in_object_space[3];
+  // Sub-objects: the objects a world file placed inside this object's own module. They are
+  // in the objects list like any other and carry their placement relative to the container,
+  // so that they follow it (a car's wheels); not part of the father/son tree.
+  DynamicObject* container;           // the object whose module placed this one
+  DynamicObject* first_sub_object;
+  DynamicObject* next_sub_object;     // among the container's sub-objects
+  double matrix_in_container[16];     // total_move_matrix x inverse(container's scaled_matrix)
 };
 
 // init_dynamic: a registered object with the defaults and copies of the name ("No_name"
@@ -51,6 +58,11 @@ void dynamic_push(DynamicObject* o);
 // and the scale.
 void dynamic_set_transform(DynamicObject* o, const double rows[3][3], const double location[3],
                            const double scale[3]);
+// Makes sub a sub-object of container (at the head of its sub-objects) where it stands now.
+// False, with nothing changed, when the container's matrix has no inverse.
+bool dynamic_attach_sub_object(DynamicObject* container, DynamicObject* sub);
+// Takes o out of its container's sub-objects, and its own sub-objects out of it.
+void dynamic_detach_sub_objects(DynamicObject* o);
 // Frees the texts and the record (its module belongs to the modules list); not unlinked.
 void dynamic_free(DynamicObject* o);
 // Frees every object of the world; the polygons of their modules forget them. Returns the

@@ -619,7 +619,7 @@ KAVREL_API void Kavrel_track_delete_all(void);
 /* Code: motion/object_api.cpp (lifetime and identity), motion/object_api_placement.cpp,
  * motion/object_api_motion.cpp (physics values), motion/object_api_chase.cpp (chasing,
  * tracks, falling), motion/object_api_tree.cpp, motion/object_api_advance.cpp (advancing
- * and events), motion/object_api_polygons.cpp, session/object_api_load.cpp
+ * and events), motion/object_api_polygons.cpp (and Kavrel_object_set_bitmap), session/object_api_load.cpp
  * (Kavrel_object_create_from_file) */
 
 /* A dynamic object is a movable named piece of geometry (its own module of polygons) with a
@@ -817,6 +817,9 @@ KAVREL_API int Kavrel_object_get_all_polygons_n(KAVREL_HANDLE object, KAVREL_HAN
 /* Adds a polygon made with Kavrel_polygon_create (not yet in any module). 0 / -1. */
 KAVREL_API int Kavrel_object_add_polygon(KAVREL_HANDLE object, KAVREL_HANDLE polygon);
 KAVREL_API int Kavrel_object_delete_polygon(KAVREL_HANDLE object, KAVREL_HANDLE polygon);
+/* Every polygon of the object (all of its module's) gets the bitmap, as
+ * Kavrel_polygon_set_bitmap_fill gives it to one. 0 / -1. */
+KAVREL_API int Kavrel_object_set_bitmap(KAVREL_HANDLE object, KAVREL_HANDLE bitmap);
 
 /* ------------------------------------------------------------------ */
 /* Cameras                                                             */

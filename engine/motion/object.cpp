@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/bsp_build.h"
 #include "core/handles.h"
 #include "core/light_record.h"
 #include "core/math.h"
@@ -54,6 +55,7 @@ Module* duplicate_module(Module* source, const char* name) {
     free_module(m);
     return nullptr;
   }
+  object_module_finish(m);
   return m;
 }
 
@@ -122,6 +124,10 @@ DynamicObject* object_duplicate(DynamicObject* source, int copy_geometry) {
   d->next = nullptr;
   d->disabled = 0;
   d->father_name = nullptr;  // resolved at load; a duplicate has its father as a link
+  // A duplicate stands on its own: the source's sub-objects stay the source's.
+  d->container = nullptr;
+  d->first_sub_object = nullptr;
+  d->next_sub_object = nullptr;
   char** texts[] = {&d->name, &d->type_name, &d->module_name,
                     &d->motion.track_name, &d->motion.chased_name, &d->motion.chase_type_name};
   bool ok = true;
@@ -172,6 +178,8 @@ int object_delete(DynamicObject* o) {
     if (d->father_object == o) d->father_object = o->father_object;
   }
   if (g_world.player_object == o) g_world.player_object = nullptr;
+  // Its sub-objects stay where they are, on their own from now on.
+  dynamic_detach_sub_objects(o);
   // A light that lit the object lights nothing now (NULL would be the whole world only for
   // a group).
   for (Light* l = g_world.lights; l; l = l->next)
@@ -213,11 +221,35 @@ bool object_module_box(const DynamicObject* o, double box[6]) {
   return any;
 }
 
+void object_module_finish(Module* m) {
+  if (!m || !m->root) return;
+  if (bsp_module_gets_tree(m, g_world.main_module))
+    bsp_build_module_tree(m);
+  else
+    bsp_compute_boxes_and_reach(m);
+}
+
 void object_placement_changed(DynamicObject* o) {
   double s[16];
   matrix_scaling(o->scale, s);
   matrix_multiply(s, o->total_move_matrix, o->scaled_matrix);
   object_refresh_world_box(o);
+  // A sub-object moved on its own keeps its new place relative to its container.
+  double inverse[16];
+  if (o->container && matrix_invert(o->container->scaled_matrix, inverse) == 0)
+    matrix_multiply(o->total_move_matrix, inverse, o->matrix_in_container);
+  object_place_sub_objects(o);
+}
+
+void object_place_sub_objects(DynamicObject* o) {
+  for (DynamicObject* sub = o->first_sub_object; sub; sub = sub->next_sub_object) {
+    matrix_multiply(sub->matrix_in_container, o->scaled_matrix, sub->total_move_matrix);
+    double s[16];
+    matrix_scaling(sub->scale, s);
+    matrix_multiply(s, sub->total_move_matrix, sub->scaled_matrix);
+    object_refresh_world_box(sub);
+    object_place_sub_objects(sub);  // sub-objects come from nested modules, never circular
+  }
 }
 
 void object_refresh_world_box(DynamicObject* o) {

@@ -16,9 +16,16 @@ DynamicObject* object_duplicate(DynamicObject* source, int copy_geometry);
 // module goes with them. -1 when the object is not in the list.
 int object_delete(DynamicObject* o);
 
+// A module just filled for an object gets what any object's module has after a load: its
+// tree when the load rules give object modules trees (CREATE_BSP_FOR_DYNAMIC_OBJECTS, or
+// the z-buffer off), else the root's box and reach.
+void object_module_finish(Module* m);
 // scaled_matrix := scale x total_move_matrix, and the world box after it. Every change of
 // the placement ends here, so collision tests see a true box also for objects never drawn.
 void object_placement_changed(DynamicObject* o);
+// Sub-objects follow their container: each one's matrices from its matrix in the container
+// and the container's scaled matrix, and so on down.
+void object_place_sub_objects(DynamicObject* o);
 // The world box from the scaled matrix and the polygons (every corner of their box).
 void object_refresh_world_box(DynamicObject* o);
 // The box of the object's polygons in object space (min x, y, z, max x, y, z); false when it

@@ -1,5 +1,5 @@
 // The Kavrel_object_ exports of an object's polygons: finding, counting and listing them,
-// adding and deleting one.
+// adding and deleting one, giving them all a bitmap.
 #include <strings.h>
 
 #include "core/handles.h"
@@ -9,6 +9,8 @@
 #include "core/world_state.h"
 #include "kavrel_api.h"
 #include "motion/object.h"
+#include "render/bitmaps/bitmap.h"
+#include "render/bitmaps/polygon_bitmap.h"
 
 namespace {
 
@@ -110,6 +112,20 @@ KAVREL_API int Kavrel_object_delete_polygon(KAVREL_HANDLE object, KAVREL_HANDLE 
   world_polygons_changed();
   object_placement_changed(o);
   return 0;
+}
+
+KAVREL_API int Kavrel_object_set_bitmap(KAVREL_HANDLE object, KAVREL_HANDLE bitmap) {
+  DynamicObject* o = handle_as<DynamicObject>(object, __func__);
+  if (!o) return -1;
+  BitmapTexture* b = handle_as<BitmapTexture>(bitmap, __func__);
+  if (!b) return -1;
+  if (!o->module || !o->module->root) return 0;
+  int result = 0;
+  bsp_for_each_node(o->module->root, [&](BspNode* n) {
+    for (Polygon* p = n->polygons; p; p = p->next)
+      if (polygon_set_bitmap(p, b) != 0) result = -1;
+  });
+  return result;
 }
 
 }  // extern "C"

@@ -67,6 +67,7 @@ KAVREL_API KAVREL_HANDLE Kavrel_object_create_from_file(const char* file_name) {
     object_delete(o);
     return nullptr;
   }
+  object_module_finish(o->module);
   bsp_for_each_node(o->module->root, [&](BspNode* n) {
     for (Polygon* p = n->polygons; p; p = p->next) p->dynamic_object = o;
   });

@@ -2,7 +2,9 @@
 // functions (the whole world has none), group-wide settings of member polygons, and the
 // object a viewer load makes from such a group, with every motion value kept through a
 // binary save.
+#include <array>
 #include <cmath>
+#include <vector>
 #include <string>
 
 #include "core/dynamic_object_record.h"
@@ -196,6 +198,7 @@ TEST_F(GroupMotionTest, AnObjectMadeFromAGroupKeepsEveryMotionValueThroughABinar
   EXPECT_EQ(falling, 1);
   EXPECT_EQ(height, 2.5);
   EXPECT_EQ(Kavrel_object_get_control_type_number(o), 2);
+  EXPECT_STREQ(Kavrel_object_get_type_name(o), "regular");  // the file keeps no type
   EXPECT_STREQ(Kavrel_object_get_track_name(o), "path");
   EXPECT_NE(Kavrel_object_get_track_handle(o), nullptr);
   EXPECT_EQ(Kavrel_object_get_number_of_polygons(o), 1);
@@ -241,6 +244,192 @@ TEST_F(GroupMotionTest, AnObjectMadeFromAWorldFileTakesItsMainModulePolygons) {
   EXPECT_EQ(Kavrel_object_create_from_file("models/crate.wld"), nullptr);
   ASSERT_NE(last_box(), nullptr);
   EXPECT_EQ(last_box()->text, "Kavrel_object_create_from_file:\nWorks only in VIEWER_MODE !!\n");
+}
+
+// A lorry whose own module places a wheel object one unit along its x axis, inside a static
+// axle placed half a unit up.
+const char* kLorryDesign = R"WLD(BEGIN_DESIGN:
+BEGIN_MODULE: main
+	POLYGON: ground
+		COLOR: 100 150 100
+		BITMAP: NO_BITMAP
+		NUM_OF_POINTS: 3
+			0 0 -1   0 1  100
+			0 8 -1   0 0  100
+			8 8 -1   1 0  100
+	DYNAMIC: lorry
+		MODULE_NAME: lorry
+		FATHER: NONE
+		TYPE: CAR
+		CONTROL: COMPUTER
+		TRACK: NO_TRACK
+		CHASE: NO_CHASE 0 0 0
+		CHASE_TYPE: NO_CHASE
+		CHASE_DISTANCE: 0
+		PHYSICS: SPEED: 0 0 0 FORCE: 0 0 0 MAX_SPEED: 20 FRICTION: 0 ELASTICITY: 0
+		ROTATION: WORLD_SPACE 0 0 0
+		MATRIX: 1 0 0  0 1 0  0 0 1
+		LOCATION: 5 6 0
+		SCALE: 1 1 1
+	END_OBJECT: lorry
+END_MODULE: main
+BEGIN_MODULE: lorry
+	POLYGON: body
+		COLOR: 1 2 3
+		BITMAP: NO_BITMAP
+		NUM_OF_POINTS: 3
+			0 0 0   0 0 100
+			0 2 0   0 1 100
+			2 2 0   1 1 100
+	OBJECT:
+		MODULE_NAME: axle
+		MATRIX: 1 0 0 0  0 1 0 0  0 0 1 0  0 0 0.5 1
+	END_OBJECT:
+END_MODULE: lorry
+BEGIN_MODULE: axle
+	DYNAMIC: wheel
+		MODULE_NAME: wheel
+		FATHER: NONE
+		TYPE: CAR_BACK_WHEEL
+		CONTROL: COMPUTER
+		TRACK: NO_TRACK
+		CHASE: NO_CHASE 0 0 0
+		CHASE_TYPE: NO_CHASE
+		CHASE_DISTANCE: 0
+		PHYSICS: SPEED: 0 0 0 FORCE: 0 0 0 MAX_SPEED: 20 FRICTION: 0 ELASTICITY: 0
+		ROTATION: WORLD_SPACE 0 0 0
+		MATRIX: 1 0 0  0 1 0  0 0 1
+		LOCATION: 1 0 0
+		SCALE: 1 1 1
+	END_OBJECT: wheel
+END_MODULE: axle
+BEGIN_MODULE: wheel
+	POLYGON: tyre
+		COLOR: 9 9 9
+		BITMAP: NO_BITMAP
+		NUM_OF_POINTS: 3
+			0 0 0   0 0 100
+			0 0.5 0   0 1 100
+			0.5 0.5 0   1 1 100
+END_MODULE: wheel
+END_DESIGN:
+)WLD";
+
+std::array<double, 3> location_of(KAVREL_HANDLE o) {
+  std::array<double, 3> v{};
+  Kavrel_object_get_location(o, &v[0], &v[1], &v[2]);
+  return v;
+}
+
+void expect_near(const std::array<double, 3>& got, const std::array<double, 3>& want) {
+  for (int i = 0; i < 3; i++) EXPECT_NEAR(got[i], want[i], 1e-9) << "component " << i;
+}
+
+TEST_F(GroupMotionTest, SubObjectsFollowTheirContainerAndKeepTheirOwnMoves) {
+  write("lorry.wld", kLorryDesign);
+  ASSERT_TRUE(load("lorry.wld", VIEWER_MODE | DONT_LOAD_BITMAPS)) << Kavrel_engine_get_last_error();
+  KAVREL_HANDLE lorry = Kavrel_object_get_object_using_name("lorry");
+  KAVREL_HANDLE wheel = Kavrel_object_get_object_using_name("wheel");
+  ASSERT_NE(lorry, nullptr);
+  ASSERT_NE(wheel, nullptr);
+  auto* l = reinterpret_cast<DynamicObject*>(lorry);
+  auto* w = reinterpret_cast<DynamicObject*>(wheel);
+  ASSERT_EQ(w->container, l);
+  EXPECT_EQ(l->first_sub_object, w);
+  EXPECT_EQ(Kavrel_object_get_father_object(wheel), nullptr);  // not part of the father/son tree
+  expect_near(location_of(wheel), {6, 6, 0.5});
+
+  // The container moves and turns: the wheel goes with it.
+  Kavrel_object_move(lorry, WORLD_SPACE, 10, 0, 0);
+  expect_near(location_of(wheel), {16, 6, 0.5});
+  Kavrel_object_rotate_z(lorry, 90, OBJECT_SPACE);
+  expect_near(location_of(wheel), {15, 7, 0.5});
+  double x_axis[3];
+  Kavrel_object_get_x_axis(wheel, x_axis);
+  EXPECT_NEAR(x_axis[1], 1, 1e-9);
+  EXPECT_GT(w->world_box[0], 14.4);  // the box follows too, with no frame drawn
+
+  // The wheel moved on its own keeps that place in the lorry.
+  Kavrel_object_move(wheel, WORLD_SPACE, 0, 0, 2);
+  Kavrel_object_set_location(lorry, 0, 0, 0);
+  expect_near(location_of(wheel), {0, 1, 2.5});
+
+  // A duplicate of the lorry has no wheels of its own; the lorry gone, the wheel stays.
+  KAVREL_HANDLE copy = Kavrel_object_duplicate(lorry, 0);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(reinterpret_cast<DynamicObject*>(copy)->first_sub_object, nullptr);
+  Kavrel_object_move(copy, WORLD_SPACE, 3, 0, 0);
+  expect_near(location_of(wheel), {0, 1, 2.5});
+  ASSERT_EQ(Kavrel_object_delete(lorry), 0);
+  EXPECT_EQ(w->container, nullptr);
+  Kavrel_object_move(copy, WORLD_SPACE, 3, 0, 0);
+  expect_near(location_of(wheel), {0, 1, 2.5});
+  EXPECT_EQ(Kavrel_object_delete(copy), 0);
+  EXPECT_EQ(Kavrel_object_get_first_object(), wheel);
+}
+
+// Modules of objects made after the load get the trees the load rules give them.
+TEST_F(GroupMotionTest, ObjectsMadeLaterGetTreesUnderTheLoadRules) {
+  write("car.wld", kCarDesign);
+  std::filesystem::create_directories("models");
+  write("models/crate.wld", kCarDesign);
+  struct Case {
+    int flags;
+    bool tree;
+  } cases[] = {{VIEWER_MODE | DONT_LOAD_BITMAPS, false},
+               {VIEWER_MODE | DONT_LOAD_BITMAPS | CREATE_BSP_FOR_DYNAMIC_OBJECTS, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    ASSERT_TRUE(load("car.wld", c.flags));
+    KAVREL_HANDLE crate = Kavrel_object_create_from_file("models/crate.wld");
+    ASSERT_NE(crate, nullptr);
+    KAVREL_HANDLE copy = Kavrel_object_duplicate(crate, 1);
+    ASSERT_NE(copy, nullptr);
+    for (KAVREL_HANDLE o : {crate, copy}) {
+      const Module* m = reinterpret_cast<DynamicObject*>(o)->module;
+      EXPECT_EQ(bsp_tree_is_built(m->root), c.tree);
+      EXPECT_EQ(m->root->box[0][0], 0);  // the box is there either way
+      EXPECT_EQ(m->root->box[1][1], 8);
+      KAVREL_HANDLE ground = Kavrel_object_get_polygon(o, "ground");
+      ASSERT_NE(ground, nullptr);
+      EXPECT_EQ(reinterpret_cast<Polygon*>(ground)->dynamic_object, reinterpret_cast<DynamicObject*>(o));
+      EXPECT_EQ(Kavrel_object_delete_polygon(o, ground), c.tree ? -1 : 0);
+    }
+    EXPECT_EQ(log_text().find("Kavrel_object_delete_polygon: doesnt work when using CREATE_BSP_FOR_DYNAMIC_OBJECTS\n") !=
+                  std::string::npos,
+              c.tree);
+  }
+}
+
+TEST_F(GroupMotionTest, AnObjectsBitmapReachesEveryPolygon) {
+  write("car.wld", kCarDesign);
+  ASSERT_TRUE(load("car.wld", VIEWER_MODE | DONT_LOAD_BITMAPS));
+  std::filesystem::create_directories("bitmaps");
+  kp::Image image;
+  ASSERT_TRUE(image.allocate(4, 4, 24));
+  for (int y = 0; y < 4; y++)
+    for (int x = 0; x < 4; x++) {
+      uint8_t* p = image.row(y) + 3 * x;
+      p[0] = 200, p[1] = 40, p[2] = 10;
+    }
+  ASSERT_TRUE(kp::bmp_write("bitmaps/paint.bmp", image));
+  KAVREL_HANDLE paint = Kavrel_bitmap_load("paint.bmp", -1);
+  ASSERT_NE(paint, nullptr) << Kavrel_engine_get_last_error();
+  KAVREL_HANDLE car = Kavrel_object_get_object_using_name("car");
+  ASSERT_NE(car, nullptr);
+  ASSERT_EQ(Kavrel_object_set_bitmap(car, paint), 0);
+  std::vector<KAVREL_HANDLE> polygons(static_cast<size_t>(Kavrel_object_get_number_of_polygons(car)));
+  ASSERT_FALSE(polygons.empty());
+  Kavrel_object_get_all_polygons(car, polygons.data());
+  for (KAVREL_HANDLE h : polygons) {
+    const auto* p = reinterpret_cast<Polygon*>(h);
+    EXPECT_EQ(p->bitmap, reinterpret_cast<BitmapTexture*>(paint));
+    EXPECT_STRCASEEQ(p->bitmap_name, "paint");  // the name a saved world writes
+  }
+  // The world's own polygons are untouched; bad handles change nothing.
+  EXPECT_EQ(reinterpret_cast<Polygon*>(Kavrel_polygon_get_handle_using_name("ground"))->bitmap, nullptr);
+  EXPECT_EQ(Kavrel_object_set_bitmap(car, car), -1);
+  EXPECT_EQ(Kavrel_object_set_bitmap(paint, paint), -1);
 }
 
 }  // namespace

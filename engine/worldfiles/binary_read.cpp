@@ -558,7 +558,9 @@ bool BinaryReader::read_dynamics() {
     if (mem_replace_text(&o->father_name, no_father ? nullptr : father.c_str()) != 0 ||
         mem_replace_text(&o->motion.track_name, track.c_str()) != 0 ||
         mem_replace_text(&o->motion.chased_name, has_chased ? chased.c_str() : nullptr) != 0 ||
-        mem_replace_text(&o->motion.chase_type_name, chase_type.c_str()) != 0)
+        mem_replace_text(&o->motion.chase_type_name, chase_type.c_str()) != 0 ||
+        // The file keeps no type: an object made from a group has the type "regular".
+        mem_replace_text(&o->type_name, "regular") != 0)
       return fail("read_a_bf_dynamic: init_dynamic failed\n");
     o->control = control;
     vector_copy(track_offset, o->motion.track_offset);

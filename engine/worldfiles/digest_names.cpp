@@ -89,6 +89,9 @@ DynamicObject* copy_dynamic_record(const DynamicObject* src) {
   *c = *src;
   c->next = nullptr;
   c->group = nullptr;
+  c->container = nullptr;
+  c->first_sub_object = nullptr;
+  c->next_sub_object = nullptr;
   char** texts[] = {&c->name, &c->type_name, &c->module_name, &c->father_name,
                     &c->motion.track_name, &c->motion.chased_name, &c->motion.chase_type_name};
   bool ok = true;
@@ -114,7 +117,7 @@ struct Collector {
 
   // `container` is the object whose module holds d (NULL: the main module), `path` the
   // static objects it lies in there.
-  void adopt(DynamicObject* d, const double* placement, const DynamicObject* container, const Path& path) {
+  void adopt(DynamicObject* d, const double* placement, DynamicObject* container, const Path& path) {
     auto seen = adopted.find(d);
     if (seen != adopted.end()) {
       d = copy_dynamic_record(d);
@@ -134,13 +137,14 @@ struct Collector {
       matrix_multiply(d->scaled_matrix, placement, d->scaled_matrix);
     }
     dynamic_push(d);
+    if (container) dynamic_attach_sub_object(container, d);
     if (placements) (*placements)[d] = DynamicPlacement{container, path};
     // Objects placed inside the object's own module come along, placed by it.
     if (d->module) walk(d->module, d->scaled_matrix, d, Path());
   }
 
   // The objects of a module placed with `placement` (NULL: as they are).
-  void walk(Module* m, const double* placement, const DynamicObject* container, const Path& path) {
+  void walk(Module* m, const double* placement, DynamicObject* container, const Path& path) {
     if (!m->root) return;
     for (StaticObject* o = m->root->objects; o; o = o->next) {
       if (o->dynamic_object) {
