@@ -1,6 +1,7 @@
 // The movement test over the whole world: the main module's tree, then every dynamic object
 // in list order (carried into the object's own space), the nearest hit winning; and the
 // combined normal of a segment, found by switching off each polygon hit in turn.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -30,13 +31,16 @@ bool object_space_box(const DynamicObject* o, double box[6]) {
   return object_module_box(o, box);
 }
 
-// Far from the segment: outside the sphere around the object's location with the full
-// diagonal of its world box as radius.
+// Far from the segment: outside the sphere around the object's location whose radius is
+// the full diagonal of its world box - or, for an object whose location lies away from its
+// polygons, the distance to the box's farthest corner, so that no part of it is outside.
 bool object_out_of_reach(const DynamicObject* o, const double a[3], const double b[3], double length) {
-  const double diagonal[3] = {o->world_box[3] - o->world_box[0], o->world_box[4] - o->world_box[1],
-                              o->world_box[5] - o->world_box[2]};
-  const double radius = vector_length(diagonal);
+  const double* box = o->world_box;
+  const double diagonal[3] = {box[3] - box[0], box[4] - box[1], box[5] - box[2]};
   const double* location = o->scaled_matrix + 12;
+  double farthest[3];
+  for (int i = 0; i < 3; i++) farthest[i] = std::max(std::fabs(location[i] - box[i]), std::fabs(box[i + 3] - location[i]));
+  const double radius = std::max(vector_length(diagonal), vector_length(farthest));
   double to_a[3], to_b[3];
   vector_subtract(location, a, to_a);
   vector_subtract(location, b, to_b);
@@ -81,9 +85,9 @@ int movement_test(const DynamicObject* excluded, const double a[3], const double
   const bool object_trees = g_world.settings.create_bsp_for_dynamic_objects != 0;
   for (DynamicObject* o = g_world.dynamic_objects; o; o = o->next) {
     if (o == excluded || o->disabled || !o->collisional || !o->module) continue;
-    if (object_out_of_reach(o, a, b, length)) continue;
-    // Within the sphere, the world box is a cheaper refusal than the matrix inversion.
+    // The world box refuses most objects before the sphere's square roots.
     if (!collision_segment_may_touch_box(a, b, o->world_box)) continue;
+    if (object_out_of_reach(o, a, b, length)) continue;
     double inverse[16];
     if (matrix_invert(o->scaled_matrix, inverse) != 0) {
       engine_log_printf("is_movement_possible: failed inverting mat\n");
