@@ -360,8 +360,8 @@ bool collision_test_module(const Module* m, bool use_tree, const CollisionView& 
   // test can read it.
   const bool tree = use_tree && !view.editor_mode && m && bsp_tree_is_built(m->root);
   if (!m || !m->root) {
-    engine_log_printf(tree || use_tree ? "is_movement_possible: bsp_root==NULL\n"
-                                       : "is_movement_possible_editor_mode: bsp_root==NULL\n");
+    engine_log_printf(use_tree && !view.editor_mode ? "is_movement_possible: bsp_root==NULL\n"
+                                                    : "is_movement_possible_editor_mode: bsp_root==NULL\n");
     return false;
   }
   if (!tree) return list_test(m, view, a, b, polygon, t);

@@ -339,6 +339,9 @@ TEST_F(RoomTest, CasesOfTheBoxRoom) {
        true},
       {"the cage's own movement meets the crate", none, {30, 100, 50}, {180, 100, 50}, 0, nullptr, "crate",
        {150, 100, 50}, true},
+      {"a camera-facing window is met on its box, see-through texels or not",
+       [](Room&) { Kavrel_polygon_set_rotated(Kavrel_polygon_get_handle_using_name("window"), YES); },
+       {50, 30, 50}, {150, 30, 50}, 0, "window", nullptr, {100, 30, 50}},
       {"a moved cage", [](Room& r) { Kavrel_object_set_location(r.cage, 90, 130, 50); }, {30, 120, 50},
        {120, 120, 50}, 0, nullptr, "cage", {90, 120, 50}},
   };
@@ -510,6 +513,35 @@ TEST_F(CollisionTest, ExportsRefuseWithoutAWorldOrWithABadObject) {
   }
   EXPECT_EQ(Kavrel_object_is_movement_possible(o, a, b, &polygon, at, &object), 1);
   EXPECT_EQ(Kavrel_engine_is_movement_possible(nullptr, b, &polygon, at, &object), -1);
+}
+
+TEST_F(CollisionTest, CombinedNormalStopsAtAThousandPolygons) {
+  world_fixture::WorldBuilder w(VIEWER_MODE);
+  ASSERT_TRUE(w.loaded());
+  for (int i = 0; i < 1005; i++) w.coloured(nullptr, nullptr, world_fixture::floor_square(0, 0, i, 10), 9, 9, 9);
+  ASSERT_EQ(build_modules_bsp_trees(g_world.modules, g_world.main_module), 0);
+  w.finish();
+  const double a[3] = {1, 2, -1}, b[3] = {1, 2, 2000};
+  double normal[3];
+  EXPECT_EQ(Kavrel_engine_get_number_of_collisions(a, b, normal), 1000);
+  EXPECT_NEAR(normal[2], 1.0, 1e-12);
+  EXPECT_NE(log_text().find("calculate_combined_normal: the given point is included in to many polygons !!!\n"),
+            std::string::npos);
+  for (Polygon* p : tree_polygons(g_world.main_module)) ASSERT_EQ(p->disabled, 0);
+}
+
+TEST_F(CollisionTest, AMissingTreeCountsAsNoHitWithALogLine) {
+  world_fixture::WorldBuilder w(VIEWER_MODE);
+  ASSERT_TRUE(w.loaded());
+  w.coloured("floor", nullptr, world_fixture::floor_square(0, 0, 0, 10), 9, 9, 9);
+  ASSERT_EQ(build_modules_bsp_trees(g_world.modules, g_world.main_module), 0);
+  const double a[3] = {0, 0, 5}, b[3] = {0, 0, -5};
+  EXPECT_EQ(Kavrel_engine_is_movement_possible(a, b, nullptr, nullptr, nullptr), 0);
+  BspNode* root = g_world.main_module->root;
+  g_world.main_module->root = nullptr;
+  EXPECT_EQ(Kavrel_engine_is_movement_possible(a, b, nullptr, nullptr, nullptr), 1);
+  g_world.main_module->root = root;
+  EXPECT_NE(log_text().find("is_movement_possible: bsp_root==NULL\n"), std::string::npos);
 }
 
 TEST_F(CollisionTest, AnObjectWhoseMatrixCannotBeInvertedIsSkippedWithALogLine) {

@@ -32,8 +32,8 @@ int screen_world_point_to_window(Camera* c, const double world[3], int window_wi
 
 // The polygon of the static world drawn nearest along the viewing ray through a window
 // pixel, found by testing every polygon of the world in iteration order; NULL when none.
-// (Dynamic objects and the movement test along a pixel's ray: motion/picking.h.) `hit` (may be NULL) gets
-// the point on it.
+// `hit` (may be NULL) gets the point on it. Dynamic objects, and the movement test along a
+// pixel's ray: motion/picking.h.
 Polygon* screen_pick_polygon(Camera* c, double x, double y, int window_width, int window_height, double hit[3]);
 
 // Where the camera would stand, back along its viewing direction from `point`, for the
