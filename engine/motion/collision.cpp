@@ -176,10 +176,11 @@ bool bitmap_coordinates_at(const Shape& s, const double point[3], double* bx, do
 }
 
 // Texel value 255 of a polygon with a transparent index is see-through: the texel under the
-// point, wrapped as the rasteriser wraps it (bitmaps tile).
+// point, wrapped as the rasteriser wraps it (bitmaps tile). In a bitmap without a transparent
+// colour 255 is a colour like any other, drawn and solid.
 bool see_through_at(const Shape& s, const double point[3]) {
   const Polygon* p = s.polygon;
-  if (p->transparent_index == -1 || !p->bitmap) return false;
+  if (p->transparent_index == -1 || !p->bitmap || p->bitmap->info.transparent_index == -1) return false;
   const JbmInfo& info = p->bitmap->info;
   const int width = info.width, height = info.height;
   if (width <= 0 || height <= 0 || !info.image) return false;

@@ -339,6 +339,16 @@ TEST_F(RoomTest, CasesOfTheBoxRoom) {
        true},
       {"the cage's own movement meets the crate", none, {30, 100, 50}, {180, 100, 50}, 0, nullptr, "crate",
        {150, 100, 50}, true},
+      {"texel 255 of a bitmap without a transparent colour is solid",
+       [](Room&) {
+         Polygon* window = polygon_named("window");
+         BitmapTexture* solid = reinterpret_cast<BitmapTexture*>(Kavrel_bitmap_load("pane.bmp", -1));
+         ASSERT_NE(solid, nullptr);
+         ASSERT_EQ(solid->info.transparent_index, -1);
+         for (int i = 0; i < 4; i++) jbm_pixels(&solid->info)[i] = 255;  // a colour of its own here
+         window->bitmap = solid;  // the polygon still has its transparent index
+       },
+       {50, 30, 50}, {150, 30, 50}, 0, "window", nullptr, {100, 30, 50}},
       {"a camera-facing window is met on its box, see-through texels or not",
        [](Room&) { Kavrel_polygon_set_rotated(Kavrel_polygon_get_handle_using_name("window"), YES); },
        {50, 30, 50}, {150, 30, 50}, 0, "window", nullptr, {100, 30, 50}},
