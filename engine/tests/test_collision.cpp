@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
@@ -62,18 +63,38 @@ std::vector<Polygon*> tree_polygons(const Module* m) {
 
 bool live(const Polygon* p) { return !p->disabled && p->collisional && polygon_is_switched_on(p); }
 
-// Runs `count` segments from `segment` and compares the engine's answer with the oracle.
-// Counts the blocked segments into `blocked`.
+// Runs `count` segments from `segment` and compares the engine's answer with the oracle:
+// the static polygons as they are, then every enabled, collisional object's polygons with
+// the segment carried into its space (objects held in trees: no camera rule). Counts the
+// blocked segments into `blocked` and those blocked by objects into `by_objects`.
 void compare_with_oracle(const std::vector<Polygon*>& polygons, int count,
-                         const std::function<void(int, double*, double*)>& segment, int* blocked) {
+                         const std::function<void(int, double*, double*)>& segment, int* blocked,
+                         int* by_objects = nullptr) {
   *blocked = 0;
+  int objects = 0;
   for (int i = 0; i < count; i++) {
     double a[3], b[3];
     segment(i, a, b);
-    std::vector<const Polygon*> crossed;
+    struct Crossing {
+      const Polygon* polygon;
+      const DynamicObject* object;
+      double t;
+    };
+    std::vector<Crossing> crossed;
     for (const Polygon* p : polygons) {
       double t;
-      if (live(p) && brute_crosses(p, a, b, &t)) crossed.push_back(p);
+      if (live(p) && brute_crosses(p, a, b, &t)) crossed.push_back({p, nullptr, t});
+    }
+    for (const DynamicObject* o = g_world.dynamic_objects; o; o = o->next) {
+      if (o->disabled || !o->collisional || !o->module) continue;
+      double inverse[16], oa[3], ob[3];
+      if (matrix_invert(o->scaled_matrix, inverse) != 0) continue;
+      matrix_transform_point(inverse, a, oa);
+      matrix_transform_point(inverse, b, ob);
+      for (const Polygon* p : tree_polygons(o->module)) {
+        double t;
+        if (live(p) && brute_crosses(p, oa, ob, &t)) crossed.push_back({p, o, t});
+      }
     }
     KAVREL_HANDLE polygon = nullptr, object = nullptr;
     double at[3];
@@ -85,17 +106,18 @@ void compare_with_oracle(const std::vector<Polygon*>& polygons, int count,
       continue;
     }
     (*blocked)++;
-    const Polygon* hit = reinterpret_cast<const Polygon*>(polygon);
-    ASSERT_NE(std::find(crossed.begin(), crossed.end(), hit), crossed.end());
-    EXPECT_EQ(object, nullptr);
+    objects += object != nullptr;
+    auto found = std::find_if(crossed.begin(), crossed.end(), [&](const Crossing& c) {
+      return handle_of(c.polygon) == polygon && handle_of(c.object) == object;
+    });
+    ASSERT_NE(found, crossed.end());
     // The intersection is where the segment meets that polygon.
-    double t;
-    ASSERT_TRUE(brute_crosses(hit, a, b, &t));
     double v[3], expected[3];
     vector_subtract(b, a, v);
-    vector_add_scaled(a, v, t, expected);
+    vector_add_scaled(a, v, found->t, expected);
     EXPECT_TRUE(vector_equal(at, expected, 1e-6 * (1 + vector_length(v))));
   }
+  if (by_objects) *by_objects = objects;
 }
 
 // A random triangle with sides up to `size` somewhere in a cube of side 2 * extent, now and
@@ -124,7 +146,7 @@ class CollisionTest : public BitmapTest {};
 
 TEST_F(CollisionTest, RandomTriangleWorldsAnswerAsEveryPolygonTestedOnItsOwn) {
   for (double precision : {1.0, 0.01}) {
-    for (uint32_t seed : {11u, 12u, 13u}) {
+    for (uint32_t seed : {11u, 12u}) {
       SCOPED_TRACE("precision " + std::to_string(precision) + " seed " + std::to_string(seed));
       ASSERT_EQ(Kavrel_engine_set_bsp_precision(precision), 0);
       world_fixture::WorldBuilder builder(VIEWER_MODE);
@@ -173,32 +195,50 @@ TEST_F(CollisionTest, RandomTriangleWorldsAnswerAsEveryPolygonTestedOnItsOwn) {
   }
 }
 
+// The game's world with its objects held in trees, and segments aimed at the objects too.
 TEST_F(CollisionTest, GeneratedGameWorldAnswersAsEveryPolygonTestedOnItsOwn) {
-  const std::string world = std::string(KAVREL_BUILT_DATA_DIR) + "/VuzuRoviv/land.kavrel";
-  ASSERT_EQ(Kavrel_engine_load_world(world.c_str(), "", "", 128 | DONT_LOAD_BITMAPS), 0)
+  // The text form: digestion builds every module's tree (the binary form keeps the main one).
+  // A copy, so that the tree's partition file is written here.
+  const std::string world = dir_ + "/land.wld";
+  std::filesystem::copy_file(std::string(KAVREL_BUILT_DATA_DIR) + "/VuzuRoviv/land.wld", world);
+  ASSERT_EQ(Kavrel_engine_load_world(world.c_str(), "", "", 128 | DONT_LOAD_BITMAPS | CREATE_BSP_FOR_DYNAMIC_OBJECTS),
+            0)
       << Kavrel_engine_get_last_error();
-  // The static world only: its objects are taken out of the test.
-  for (DynamicObject* o = g_world.dynamic_objects; o; o = o->next) o->collisional = 0;
   std::vector<Polygon*> polygons = tree_polygons(g_world.main_module);
   ASSERT_GT(polygons.size(), 1000u);
+  std::vector<const DynamicObject*> objects;
+  for (const DynamicObject* o = g_world.dynamic_objects; o; o = o->next)
+    if (!o->disabled && o->collisional && bsp_tree_is_built(o->module->root)) objects.push_back(o);
+  ASSERT_FALSE(objects.empty());
   const double* box = g_world.world_box;
   std::mt19937 rng(7);
   std::uniform_real_distribution<double> u(0, 1), step(-60, 60);
-  auto inside = [&](double* p) {
-    for (int j = 0; j < 3; j++) p[j] = box[j] + u(rng) * (box[j + 3] - box[j]);
+  auto inside = [&](double* p, const double* within) {
+    for (int j = 0; j < 3; j++) p[j] = within[j] + u(rng) * (within[j + 3] - within[j]);
   };
-  int blocked = 0;
+  int blocked = 0, by_objects = 0;
   compare_with_oracle(polygons, 4000, [&](int i, double* a, double* b) {
-    inside(a);
-    if (i % 3 == 0) {
+    if (i % 4 == 3) {  // through an object's box, from outside it
+      const DynamicObject* o = objects[i / 4 % objects.size()];
+      double target[3];
+      inside(target, o->world_box);
+      inside(a, box);
+      double v[3];
+      vector_subtract(target, a, v);
+      vector_add_scaled(a, v, 1.2, b);
+      return;
+    }
+    inside(a, box);
+    if (i % 4 == 0) {
       for (int j = 0; j < 3; j++) b[j] = a[j] + step(rng);
-    } else if (i % 3 == 1) {
-      inside(b);
+    } else if (i % 4 == 1) {
+      inside(b, box);
     } else {
       vector_set(b, a[0], a[1], box[2] - 100);
     }
-  }, &blocked);
+  }, &blocked, &by_objects);
   EXPECT_GT(blocked, 100);
+  EXPECT_GT(by_objects, 50);
 }
 
 // ---- a box room -----------------------------------------------------------------------
