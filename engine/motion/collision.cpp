@@ -309,21 +309,30 @@ void walk_polygons(const BspNode* n, const auto& fn) {
   }
 }
 
-bool list_test(const Module* m, const CollisionView& view, const double a[3], const double b[3], Polygon** polygon,
-               double* t_out) {
+// Every polygon of the module, the nearest hit winning. With the camera rule (editor worlds,
+// objects without trees) polygons are taken as the camera sees them: camera-facing ones
+// turned toward it, the others only when it sees their front. Without it (a tree that was
+// meant to be there but was not built) both faces block, as in the tree.
+bool list_test(const Module* m, const CollisionView& view, bool camera_rule, const double a[3], const double b[3],
+               Polygon** polygon, double* t_out) {
   bool found = false;
   double best = 0;
   walk_polygons(m->root, [&](const Polygon* p) {
     if (!collision_polygon_is_live(p, view.render_group)) return;
     Shape s(p);
-    if (p->rotated) {
-      if (view.has_camera) turn_to_face(&s, view.camera);
-    } else {
-      if (!segment_may_touch_box(a, b, p->box, p->box + 3)) return;
-      if (view.has_camera && !(plane_point_value(p->plane, view.camera) > kFacingTolerance)) return;
-    }
     double t;
-    if (!shape_crossed(s, a, b, &t)) return;
+    if (!camera_rule) {
+      if (!segment_may_touch_box(a, b, p->box, p->box + 3)) return;
+      if (!(p->rotated ? segment_crosses_box_face(a, b, p->box, &t) : shape_crossed(s, a, b, &t))) return;
+    } else {
+      if (p->rotated) {
+        if (view.has_camera) turn_to_face(&s, view.camera);
+      } else {
+        if (!segment_may_touch_box(a, b, p->box, p->box + 3)) return;
+        if (view.has_camera && !(plane_point_value(p->plane, view.camera) > kFacingTolerance)) return;
+      }
+      if (!shape_crossed(s, a, b, &t)) return;
+    }
     if (!found || t < best) {
       found = true;
       best = t;
@@ -357,15 +366,15 @@ bool collision_segment_crosses_polygon(const Polygon* p, const double a[3], cons
 
 bool collision_test_module(const Module* m, bool use_tree, const CollisionView& view, const double a[3],
                            const double b[3], Polygon** polygon, double* t) {
-  // A tree that was never built holds its polygons unsorted in the root: only the list
-  // test can read it.
-  const bool tree = use_tree && !view.editor_mode && m && bsp_tree_is_built(m->root);
+  const bool camera_rule = !use_tree || view.editor_mode;
   if (!m || !m->root) {
-    engine_log_printf(use_tree && !view.editor_mode ? "is_movement_possible: bsp_root==NULL\n"
-                                                    : "is_movement_possible_editor_mode: bsp_root==NULL\n");
+    engine_log_printf(camera_rule ? "is_movement_possible_editor_mode: bsp_root==NULL\n"
+                                  : "is_movement_possible: bsp_root==NULL\n");
     return false;
   }
-  if (!tree) return list_test(m, view, a, b, polygon, t);
+  // A tree that was never built holds its polygons unsorted in the root: only a walk over
+  // all of them can read it.
+  if (camera_rule || !bsp_tree_is_built(m->root)) return list_test(m, view, camera_rule, a, b, polygon, t);
   TreeWalk w;
   w.a = a;
   w.b = b;

@@ -34,9 +34,11 @@ struct CollisionView {
   bool editor_mode;
 };
 
-// The tree test of the segment a..b against a module's polygons: through its BSP tree when
-// use_tree is set and the tree is built, else the polygon list test. On a hit: true, with
-// the polygon and the fraction t of the segment at the hit.
+// The test of the segment a..b against a module's polygons: through its BSP tree when
+// use_tree is set (and not in an editor world); otherwise the polygon list test, which takes
+// polygons as the camera sees them. A tree that is wanted but was never built is read
+// polygon by polygon, both faces blocking. On a hit: true, with the polygon and the fraction
+// t of the segment at the hit.
 bool collision_test_module(const Module* m, bool use_tree, const CollisionView& view, const double a[3],
                            const double b[3], Polygon** polygon, double* t);
 

@@ -484,6 +484,27 @@ TEST_F(RoomTest, EditorWorldsPassThroughWallsTurnedFromTheCamera) {
   EXPECT_EQ(polygon, nullptr);
 }
 
+TEST_F(CollisionTest, AMainModuleWithoutItsTreeIsReadPolygonByPolygon) {
+  world_fixture::WorldBuilder w(VIEWER_MODE | NO_BSP_FOR_MAIN_MODULE);
+  ASSERT_TRUE(w.loaded());
+  for (int i = 0; i < 3; i++) w.coloured(nullptr, nullptr, world_fixture::floor_square(0, 0, 10 * i, 10), 9, 9, 9);
+  w.finish();
+  ASSERT_FALSE(bsp_tree_is_built(g_world.main_module->root));
+  // Below them the camera sees only their backs: they block all the same.
+  Kavrel_camera_set_location(Kavrel_camera_get_current(), 0, 0, -100);
+  struct Case {
+    double from, to;  // heights along x = 1, y = 2
+    int result;
+    double at;
+  } cases[] = {{25, -5, 0, 20}, {-5, 25, 0, 0}, {15, 5, 0, 10}, {15, 12, 1, 0}};
+  for (const Case& c : cases) {
+    const double a[3] = {1, 2, c.from}, b[3] = {1, 2, c.to};
+    double at[3];
+    EXPECT_EQ(Kavrel_engine_is_movement_possible(a, b, nullptr, at, nullptr), c.result) << c.from;
+    if (c.result == 0) EXPECT_DOUBLE_EQ(at[2], c.at) << c.from;
+  }
+}
+
 TEST_F(RoomTest, CameraSpaceEndsAreCarriedByTheCamera) {
   Room room = build_room(VIEWER_MODE);
   // The camera looks east: camera -x is world +x; its right (+y) is world -y.
