@@ -619,7 +619,8 @@ KAVREL_API void Kavrel_track_delete_all(void);
 /* Code: motion/object_api.cpp (lifetime and identity), motion/object_api_placement.cpp,
  * motion/object_api_motion.cpp (physics values), motion/object_api_chase.cpp (chasing,
  * tracks, falling), motion/object_api_tree.cpp, motion/object_api_advance.cpp (advancing
- * and events), motion/object_api_polygons.cpp (and Kavrel_object_set_bitmap), session/object_api_load.cpp
+ * and events), motion/object_api_polygons.cpp (and Kavrel_object_set_bitmap),
+ * motion/object_api_collision.cpp (the movement test), session/object_api_load.cpp
  * (Kavrel_object_create_from_file) */
 
 /* A dynamic object is a movable named piece of geometry (its own module of polygons) with a
@@ -820,12 +821,19 @@ KAVREL_API int Kavrel_object_delete_polygon(KAVREL_HANDLE object, KAVREL_HANDLE 
 /* Every polygon of the object (all of its module's) gets the bitmap, as
  * Kavrel_polygon_set_bitmap_fill gives it to one. 0 / -1. */
 KAVREL_API int Kavrel_object_set_bitmap(KAVREL_HANDLE object, KAVREL_HANDLE bitmap);
+/* The movement test (see Kavrel_engine_is_movement_possible) with `object` never hit: its
+ * own polygons do not stop its own movement. 1 free, 0 blocked (polygon, intersection and
+ * hit_object set), -1 on a bad handle. The outputs are cleared first. */
+KAVREL_API int Kavrel_object_is_movement_possible(KAVREL_HANDLE object, const double start[3], const double end[3],
+                                                  KAVREL_HANDLE* polygon, double intersection[3],
+                                                  KAVREL_HANDLE* hit_object);
 
 /* ------------------------------------------------------------------ */
 /* Cameras                                                             */
 /* ------------------------------------------------------------------ */
 
-/* Code: render/cameras/camera_api*.cpp, render/pipeline/camera_api_current.cpp */
+/* Code: render/cameras/camera_api*.cpp, render/pipeline/camera_api_current.cpp; pointing
+ * at or moving toward what a pixel shows: motion/camera_api_picking.cpp */
 
 /* Camera space: x backward (away from the viewing direction), y right, z up; visible points
  * have a negative x. Angles are degrees unless the name ends in _radians. */
@@ -951,7 +959,8 @@ KAVREL_API int Kavrel_camera_recreate(KAVREL_HANDLE camera, const KAVREL_CAMERA_
 /* Engine: screen and world conversions                                */
 /* ------------------------------------------------------------------ */
 
-/* Code: render/cameras/engine_api_screen.cpp */
+/* Code: render/cameras/engine_api_screen.cpp; what lies under a pixel:
+ * motion/engine_api_picking.cpp */
 
 /* All use the current camera; x and y are pixels of the rendering window. */
 
@@ -971,6 +980,29 @@ KAVREL_API int Kavrel_engine_3D_edge_to_2D(const double p1[3], const double p2[3
 /* What is drawn at a pixel: the nearest polygon, or its dynamic object; NULL when none. */
 KAVREL_API KAVREL_HANDLE Kavrel_engine_get_object_at_point_2D(int x, int y);
 KAVREL_API KAVREL_HANDLE Kavrel_engine_get_polygon_at_point_2D(int x, int y);
+
+/* ------------------------------------------------------------------ */
+/* Engine: the movement test                                           */
+/* ------------------------------------------------------------------ */
+
+/* Code: motion/engine_api_collision.cpp (the test itself: motion/collision*.cpp) */
+
+/* Can a point move in a straight line from start to end? Tested against the static world
+ * and every enabled, collisional dynamic object; polygons that are disabled, not
+ * collisional, in a disabled group or outside the group to render never block, nor do
+ * see-through texels (255) of a polygon with a transparent colour. 1 free; 0 blocked, with
+ * the nearest hit: its polygon, the intersection (world space; (0, 0, 0) when free) and
+ * its dynamic object (NULL for the static world). -1 without a world. */
+KAVREL_API int Kavrel_engine_is_movement_possible(const double start[3], const double end[3], KAVREL_HANDLE* polygon,
+                                                  double intersection[3], KAVREL_HANDLE* object);
+/* The same with start and end in the current camera's space; the intersection is in world
+ * space. */
+KAVREL_API int Kavrel_engine_is_movement_possible_camera_space(const double start[3], const double end[3],
+                                                               KAVREL_HANDLE* polygon, double intersection[3],
+                                                               KAVREL_HANDLE* object);
+/* The number of polygons the segment crosses (at most 1000) and, in normal, the normalised
+ * sum of their normals; 0 and (0, 0, 0) when none. */
+KAVREL_API int Kavrel_engine_get_number_of_collisions(const double start[3], const double end[3], double normal[3]);
 
 /* ------------------------------------------------------------------ */
 /* Bitmaps                                                             */

@@ -1,5 +1,6 @@
 // Kavrel_camera_ exports that place and turn a camera: location, direction, axes, moves,
-// rotations, tilt, head angle and bank, and pointing at or moving toward what a pixel shows.
+// rotations, tilt, head angle and bank. Pointing at or moving toward what a pixel shows:
+// motion/camera_api_picking.cpp.
 #include <cmath>
 #include <string>
 
@@ -10,7 +11,6 @@
 #include "render/cameras/camera.h"
 #include "render/cameras/camera_list.h"
 #include "render/cameras/projection.h"
-#include "render/cameras/screen_conversion.h"
 
 namespace {
 
@@ -102,13 +102,6 @@ double set_bank(KAVREL_HANDLE camera, double degrees, bool relative, const char*
   return camera_get_bank(c);
 }
 
-// The world point under a window pixel of the camera's picture.
-int point_under_pixel(Camera* c, int x, int y, double point[3]) {
-  Polygon* polygon = nullptr;
-  DynamicObject* object = nullptr;
-  return screen_point_to_3d(c, x, y, point, &polygon, &object);
-}
-
 }  // namespace
 
 extern "C" {
@@ -178,16 +171,6 @@ KAVREL_API int Kavrel_camera_point_at(KAVREL_HANDLE camera, double x, double y, 
   return camera_set_direction(c, direction);
 }
 
-KAVREL_API int Kavrel_camera_point_at_2D(KAVREL_HANDLE camera, int x, int y) {
-  Camera* c = handle_as<Camera>(camera, __func__);
-  if (!c) return -1;
-  double point[3], location[3], direction[3];
-  if (point_under_pixel(c, x, y, point) != 0) return -1;
-  camera_get_location(c, location);
-  vector_subtract(point, location, direction);
-  return camera_set_direction(c, direction);
-}
-
 KAVREL_API int Kavrel_camera_move(KAVREL_HANDLE camera, int space_flag, double dx, double dy, double dz) {
   Camera* c = handle_as<Camera>(camera, __func__);
   if (!c) return -1;
@@ -203,30 +186,6 @@ KAVREL_API int Kavrel_camera_move(KAVREL_HANDLE camera, int space_flag, double d
   vector_add(location, v, location);
   camera_set_location(c, location);
   return 0;
-}
-
-KAVREL_API int Kavrel_camera_move_toward_point_2D(KAVREL_HANDLE camera, int x, int y, double fraction) {
-  Camera* c = handle_as<Camera>(camera, __func__);
-  if (!c) return -1;
-  double point[3], location[3], way[3];
-  if (point_under_pixel(c, x, y, point) != 0) return -1;
-  camera_get_location(c, location);
-  vector_subtract(point, location, way);
-  vector_add_scaled(location, way, fraction, location);
-  camera_set_location(c, location);
-  return 0;
-}
-
-KAVREL_API int Kavrel_camera_get_location_to_fit_rectangle(KAVREL_HANDLE camera, int left, int top, int right,
-                                                           int bottom, double location[3]) {
-  const char* fn = "Kavrel_camera_get_location_to_fit_rectangle";
-  Camera* c = handle_as<Camera>(camera, fn);
-  if (!c || null_pointer(location, fn)) return -1;
-  double point[3];
-  if (point_under_pixel(c, (left + right) / 2, (top + bottom) / 2, point) != 0) return -1;
-  int window_width, window_height;
-  screen_get_window_size(c, &window_width, &window_height);
-  return camera_location_to_fit_rectangle(c, point, left, top, right, bottom, window_width, location);
 }
 
 KAVREL_API int Kavrel_camera_rotate_x(KAVREL_HANDLE camera, double degrees, int space_flag) {

@@ -1,6 +1,6 @@
-// The Kavrel_engine_ screen exports for the current camera: what a window pixel shows in
-// the world, world points and edges in window pixels, edge clipping, and picking
-// (render/cameras/screen_conversion.h).
+// The Kavrel_engine_ screen exports for the current camera: world points and edges in window
+// pixels and edge clipping (render/cameras/screen_conversion.h). What a pixel shows in the
+// world is answered by picking, in motion/engine_api_picking.cpp.
 #include "core/guards.h"
 #include "core/handles.h"
 #include "core/math.h"
@@ -39,22 +39,6 @@ int clip_edge_to_current_camera(const char* fn, const double p1[3], const double
 }  // namespace
 
 extern "C" {
-
-KAVREL_API int Kavrel_engine_2D_point_to_3D(int x, int y, double point[3], KAVREL_HANDLE* object,
-                                            KAVREL_HANDLE* polygon) {
-  const char* fn = "Kavrel_engine_2D_point_to_3D";
-  if (!require_world_loaded(fn)) return -1;
-  Camera* c = current_camera_or_report(fn);
-  if (!c) return -1;
-  Polygon* hit_polygon = nullptr;
-  DynamicObject* hit_object = nullptr;
-  double hit[3] = {0, 0, 0};
-  int result = screen_point_to_3d(c, x, y, hit, &hit_polygon, &hit_object);
-  if (object) *object = handle_of(hit_object);
-  if (polygon) *polygon = handle_of(hit_polygon);
-  if (result == 0 && point) vector_copy(hit, point);
-  return result;
-}
 
 KAVREL_API int Kavrel_engine_3D_point_to_2D(const double point[3], int* x, int* y) {
   const char* fn = "Kavrel_engine_3D_point_to_2D";
@@ -103,27 +87,6 @@ KAVREL_API int Kavrel_engine_3D_edge_to_2D(const double p1[3], const double p2[3
     return -1;
   }
   return result;
-}
-
-KAVREL_API KAVREL_HANDLE Kavrel_engine_get_polygon_at_point_2D(int x, int y) {
-  const char* fn = "Kavrel_engine_get_polygon_at_point_2D";
-  if (!require_world_loaded(fn)) return nullptr;
-  Camera* c = current_camera_or_report(fn);
-  if (!c) return nullptr;
-  int window_width, window_height;
-  screen_get_window_size(c, &window_width, &window_height);
-  return handle_of(screen_pick_polygon(c, x, y, window_width, window_height, nullptr));
-}
-
-KAVREL_API KAVREL_HANDLE Kavrel_engine_get_object_at_point_2D(int x, int y) {
-  const char* fn = "Kavrel_engine_get_object_at_point_2D";
-  if (!require_world_loaded(fn)) return nullptr;
-  Camera* c = current_camera_or_report(fn);
-  if (!c) return nullptr;
-  int window_width, window_height;
-  screen_get_window_size(c, &window_width, &window_height);
-  Polygon* p = screen_pick_polygon(c, x, y, window_width, window_height, nullptr);
-  return p ? handle_of(p->dynamic_object) : nullptr;
 }
 
 }  // extern "C"

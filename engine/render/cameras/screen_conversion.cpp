@@ -1,6 +1,6 @@
 // Screen and world conversions for a camera: window pixels to viewing rays and world
-// points, world points to window pixels, and picking (the Kavrel_engine_ exports for the
-// current camera: engine_api_screen.cpp).
+// points, world points to window pixels, and picking in the static world (the Kavrel_engine_
+// exports for the current camera: engine_api_screen.cpp; picking: motion/engine_api_picking.cpp).
 #include "render/cameras/screen_conversion.h"
 
 #include <strings.h>
@@ -168,20 +168,6 @@ int screen_world_point_to_window(Camera* c, const double world[3], int window_wi
   if (screen_picture_to_window(c, column, row, window_width, window_height, x, y) != 0) return -1;
   bool inside = column >= 0.0 && column < c->width && row >= 0.0 && row < c->height;
   return (behind ? 2 : 0) + (inside ? 0 : 1);
-}
-
-int screen_point_to_3d(Camera* c, int x, int y, double point[3], Polygon** polygon, DynamicObject** object) {
-  if (polygon) *polygon = nullptr;
-  if (object) *object = nullptr;
-  int window_width, window_height;
-  screen_get_window_size(c, &window_width, &window_height);
-  double start[3], end[3];
-  if (screen_window_to_world_segment(c, x, y, window_width, window_height, 0.0, start, end) != 0) return -1;
-  // The ray is answered by the movement test of collision detection, which this engine
-  // does not have yet: nothing can be found under a pixel until it does.
-  engine_report_error("Kavrel_engine_2D_point_to_3D: the movement test is not available\n");
-  (void)point;
-  return -1;
 }
 
 Polygon* screen_pick_polygon(Camera* c, double x, double y, int window_width, int window_height, double hit[3]) {

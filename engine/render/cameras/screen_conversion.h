@@ -1,5 +1,5 @@
 // Conversions between the rendering window and the world for a camera: window pixels to
-// viewing rays, world points and edges to window pixels, and picking what lies under a pixel.
+// viewing rays, world points and edges to window pixels, and picking in the static world.
 #pragma once
 #include "render/cameras/camera.h"
 
@@ -30,14 +30,10 @@ int screen_picture_to_window(const Camera* c, double column, double row, int win
 int screen_world_point_to_window(Camera* c, const double world[3], int window_width, int window_height, int* x,
                                  int* y);
 
-// What the viewing ray through window pixel (x, y) of the rendering window meets first (the
-// movement test of collision detection): 0 with the point, polygon and dynamic object (NULL
-// for the static world), -1 when it meets nothing.
-int screen_point_to_3d(Camera* c, int x, int y, double point[3], Polygon** polygon, DynamicObject** object);
-
-// The polygon drawn nearest along the viewing ray through a window pixel, found by testing
-// every polygon of the world in iteration order; NULL when none. `hit` (may be NULL) gets
-// the point on it.
+// The polygon of the static world drawn nearest along the viewing ray through a window
+// pixel, found by testing every polygon of the world in iteration order; NULL when none.
+// `hit` (may be NULL) gets the point on it. Dynamic objects, and the movement test along a
+// pixel's ray: motion/picking.h.
 Polygon* screen_pick_polygon(Camera* c, double x, double y, int window_width, int window_height, double hit[3]);
 
 // Where the camera would stand, back along its viewing direction from `point`, for the
