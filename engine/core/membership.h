@@ -21,3 +21,6 @@ inline bool polygon_shown_in_group(const Polygon* p, const Group* g) {
 // The first polygon in iteration order shown in g, and the next one after p.
 Polygon* group_first_polygon(const Group* g);
 Polygon* group_next_polygon(const Group* g, const Polygon* p);
+// The world-space box (min x, y, z, max x, y, z) of the polygons shown in g (NULL: the
+// whole world); false when there are none.
+bool group_bounding_box(const Group* g, double box[6]);

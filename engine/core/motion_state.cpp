@@ -97,12 +97,12 @@ void chase_type_to_name(int code, int falling, double height, char* out, unsigne
     std::snprintf(out, size, "%s", base);
 }
 
-void motion_track_bookkeeping(Motion* m, const double location[3]) {
+void motion_track_bookkeeping(Motion* m, const double location[3], TrackNextPoint next_point) {
   const Track* t = m->track;
   if (t && (t->point_count <= 0 || !t->points)) return;
   vector_copy(location, m->location_before_falling);
   if (!t) {
-    m->next_point_on_track = 1;
+    if (next_point == TrackNextPoint::set) m->next_point_on_track = 1;
     return;
   }
   double q[3];
@@ -118,5 +118,6 @@ void motion_track_bookkeeping(Motion* m, const double location[3]) {
   }
   const int next = closest + 1 < t->point_count ? closest + 1 : 0;
   m->location_before_falling[2] = t->points[3 * next + 2] + m->track_offset[2];
-  m->next_point_on_track = next;
+  if (next_point == TrackNextPoint::set || (next_point == TrackNextPoint::set_if_cyclic && t->cyclic))
+    m->next_point_on_track = next;
 }

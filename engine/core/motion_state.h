@@ -75,6 +75,9 @@ inline bool chase_type_is_track(int code) { return (code & 0x80) != 0; }
 
 // Track bookkeeping, after a track or a location was set: the point after the one nearest
 // to (location - track offset) becomes the next point (0 after the last; 1 without a track),
-// and the location before falling is the location with the next point's height. A track
-// without points changes nothing.
-void motion_track_bookkeeping(Motion* m, const double location[3]);
+// and the location before falling is the location with that point's height. A track
+// without points changes nothing. Cameras keep their next point on an open track when one
+// is set (set_if_cyclic), and only refresh the location before falling when their chase
+// type changes (keep).
+enum class TrackNextPoint { set, set_if_cyclic, keep };
+void motion_track_bookkeeping(Motion* m, const double location[3], TrackNextPoint next_point = TrackNextPoint::set);

@@ -148,17 +148,4 @@ KAVREL_API int Kavrel_track_get_save_flag(KAVREL_HANDLE track) {
   return t->save_flag;
 }
 
-KAVREL_API int Kavrel_track_delete(KAVREL_HANDLE track) {
-  Track* t = handle_as<Track>(track, __func__);
-  if (!t) return -1;
-  if (!track_extract(t)) {
-    engine_report_error("Kavrel_track_delete: failed to extract track\n");
-    return -1;
-  }
-  free_track(t);
-  return 0;
-}
-
-KAVREL_API void Kavrel_track_delete_all(void) { world_free_tracks(); }
-
 }  // extern "C"

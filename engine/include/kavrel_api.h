@@ -578,7 +578,7 @@ KAVREL_API int Kavrel_point_set_brightness(KAVREL_HANDLE point, double percent);
 /* Tracks (identity)                                                   */
 /* ------------------------------------------------------------------ */
 
-/* Code: core/track_api.cpp */
+/* Code: core/track_api.cpp, motion/track_api_delete.cpp (deleting: followers let go) */
 
 /* A track is a named polyline of points (3 doubles each), open or cyclic; the tracks list
  * is newest first. Names are unique: a taken name gets "_2", "_3", ... appended. */
@@ -833,7 +833,8 @@ KAVREL_API int Kavrel_object_is_movement_possible(KAVREL_HANDLE object, const do
 /* ------------------------------------------------------------------ */
 
 /* Code: render/cameras/camera_api*.cpp, render/pipeline/camera_api_current.cpp; pointing
- * at or moving toward what a pixel shows: motion/camera_api_picking.cpp */
+ * at or moving toward what a pixel shows: motion/camera_api_picking.cpp; camera motion:
+ * motion/camera_api_motion.cpp */
 
 /* Camera space: x backward (away from the viewing direction), y right, z up; visible points
  * have a negative x. Angles are degrees unless the name ends in _radians. */
@@ -934,6 +935,65 @@ KAVREL_API int Kavrel_camera_set_parallel_projection(KAVREL_HANDLE camera, doubl
 KAVREL_API int Kavrel_camera_is_perspective_projection(KAVREL_HANDLE camera);
 KAVREL_API double Kavrel_camera_get_parallel_projection_width(KAVREL_HANDLE camera);
 KAVREL_API double Kavrel_camera_get_parallel_projection_height(KAVREL_HANDLE camera);
+/* Camera motion. A camera follows a track (CHASE_TRACK) or chases an object, camera or group
+ * (CHASE_LOCATION, CHASE_PRECISE, CHASE_FLEXIBLE) when it is advanced: by
+ * Kavrel_camera_advance, Kavrel_camera_advance_all, or every render while cameras advance
+ * automatically. Speeds are per second. NULL track: none. */
+KAVREL_API int Kavrel_camera_set_track(KAVREL_HANDLE camera, KAVREL_HANDLE track);
+KAVREL_API KAVREL_HANDLE Kavrel_camera_get_track_handle(KAVREL_HANDLE camera);
+KAVREL_API const char* Kavrel_camera_get_track_name(KAVREL_HANDLE camera);
+KAVREL_API int Kavrel_camera_set_track_offset(KAVREL_HANDLE camera, const double offset[3]);
+KAVREL_API int Kavrel_camera_get_track_offset(KAVREL_HANDLE camera, double offset[3]);
+KAVREL_API int Kavrel_camera_get_next_point_on_track(KAVREL_HANDLE camera);
+/* Clamped to the track's points: 0 when the index was in range, -1 when clamped or without
+ * a track. */
+KAVREL_API int Kavrel_camera_set_next_point_on_track(KAVREL_HANDLE camera, int index);
+/* One chased entity at a time (viewer mode; in editor mode name it with
+ * Kavrel_camera_set_name_to_chase). */
+KAVREL_API int Kavrel_camera_set_object_to_chase(KAVREL_HANDLE camera, KAVREL_HANDLE object);
+KAVREL_API int Kavrel_camera_set_camera_to_chase(KAVREL_HANDLE camera, KAVREL_HANDLE camera_to_chase);
+KAVREL_API int Kavrel_camera_set_group_to_chase(KAVREL_HANDLE camera, KAVREL_HANDLE group);
+KAVREL_API KAVREL_HANDLE Kavrel_camera_get_chased_object(KAVREL_HANDLE camera);
+KAVREL_API KAVREL_HANDLE Kavrel_camera_get_chased_camera(KAVREL_HANDLE camera);
+KAVREL_API KAVREL_HANDLE Kavrel_camera_get_chased_group(KAVREL_HANDLE camera);
+KAVREL_API int Kavrel_camera_set_name_to_chase(KAVREL_HANDLE camera, const char* name);
+KAVREL_API const char* Kavrel_camera_get_name_to_chase(KAVREL_HANDLE camera);
+/* The offset is taken in the camera's own axes (world axes for CHASE_LOCATION). */
+KAVREL_API int Kavrel_camera_set_chase_offset(KAVREL_HANDLE camera, const double offset[3]);
+KAVREL_API int Kavrel_camera_get_chase_offset(KAVREL_HANDLE camera, double offset[3]);
+/* Clamped to [0, 1]. */
+KAVREL_API int Kavrel_camera_set_chase_softness(KAVREL_HANDLE camera, double softness);
+KAVREL_API double Kavrel_camera_get_chase_softness(KAVREL_HANDLE camera);
+KAVREL_API int Kavrel_camera_set_chase_type(KAVREL_HANDLE camera, int chase_type);
+KAVREL_API int Kavrel_camera_get_chase_type(KAVREL_HANDLE camera);
+KAVREL_API int Kavrel_camera_set_chase_distance(KAVREL_HANDLE camera, double distance);
+KAVREL_API double Kavrel_camera_get_chase_distance(KAVREL_HANDLE camera);
+KAVREL_API int Kavrel_camera_set_speed(KAVREL_HANDLE camera, const double speed[3]);
+KAVREL_API int Kavrel_camera_get_speed(KAVREL_HANDLE camera, double speed[3]);
+/* Keeps the speed's direction ((1, 0, 0) for a zero speed). */
+KAVREL_API int Kavrel_camera_set_absolute_speed(KAVREL_HANDLE camera, double speed);
+KAVREL_API double Kavrel_camera_get_absolute_speed(KAVREL_HANDLE camera);
+/* Kept for world files; no camera step uses them. Friction above 1 is stored as 1. */
+KAVREL_API int Kavrel_camera_set_force(KAVREL_HANDLE camera, const double force[3]);
+KAVREL_API int Kavrel_camera_get_force(KAVREL_HANDLE camera, double force[3]);
+KAVREL_API int Kavrel_camera_set_max_speed(KAVREL_HANDLE camera, double value);
+KAVREL_API double Kavrel_camera_get_max_speed(KAVREL_HANDLE camera);
+KAVREL_API int Kavrel_camera_set_friction(KAVREL_HANDLE camera, double value);
+KAVREL_API double Kavrel_camera_get_friction(KAVREL_HANDLE camera);
+KAVREL_API int Kavrel_camera_set_elasticity(KAVREL_HANDLE camera, double value);
+KAVREL_API double Kavrel_camera_get_elasticity(KAVREL_HANDLE camera);
+/* One camera step, and one for every camera. */
+KAVREL_API int Kavrel_camera_advance(KAVREL_HANDLE camera);
+KAVREL_API void Kavrel_camera_advance_all(void);
+/* Moves towards target keeping a square of side size clear of walls (sliding along them);
+ * the camera becomes current. 1 when it moved, 0 when it stayed. */
+KAVREL_API int Kavrel_camera_move_with_collision_detection(KAVREL_HANDLE camera, const double target[3],
+                                                           double size);
+/* Keeps the camera height above the ground below it, sinking at most fall_step per call.
+ * The polygon below (its hit point in intersection, may be NULL), or NULL when there is
+ * none. */
+KAVREL_API KAVREL_HANDLE Kavrel_camera_set_height_above_ground(KAVREL_HANDLE camera, double height,
+                                                              double fall_step, double intersection[3]);
 /* Between camera space and world space. */
 KAVREL_API int Kavrel_camera_convert_point_to_world_space(KAVREL_HANDLE camera, const double point[3],
                                                           double out[3]);

@@ -280,6 +280,35 @@ void object_set_location(DynamicObject* o, const double location[3]) {
   object_track_bookkeeping_if_tracking(o);
 }
 
+void object_place_at(DynamicObject* o, const double location[3]) {
+  matrix_set_location(o->total_move_matrix, location);
+  object_placement_changed(o);
+}
+
+void object_set_axes(DynamicObject* o, const double x[3], const double y[3], const double z[3]) {
+  matrix_set_row(o->total_move_matrix, 0, x);
+  matrix_set_row(o->total_move_matrix, 1, y);
+  matrix_set_row(o->total_move_matrix, 2, z);
+  object_placement_changed(o);
+}
+
+int object_set_direction(DynamicObject* o, const double direction[3]) {
+  double ax[3];
+  vector_scale(direction, -1.0, ax);
+  if (vector_normalize(ax) != 0) return -1;  // no direction to face
+  double ay[3] = {0, 1, 0};
+  if (ax[2] != 1 && ax[2] != -1) {
+    vector_set(ay, -ax[1], ax[0], 0);
+    vector_normalize(ay);
+  }
+  double az[3];
+  vector_cross(ax, ay, az);
+  object_set_axes(o, ax, ay, az);
+  return 0;
+}
+
+void object_get_direction(const DynamicObject* o, double out[3]) { vector_scale(o->total_move_matrix, -1.0, out); }
+
 int object_move(DynamicObject* o, int space, const double v[3]) {
   double at[3];
   matrix_get_location(o->total_move_matrix, at);
@@ -332,6 +361,29 @@ void object_rotate(DynamicObject* o, int axis, double radians, int space) {
     turn_about(o->total_move_matrix, pivot, r, false);
   }
   object_placement_changed(o);
+}
+
+void object_rotate_in_container(DynamicObject* o, int axis, double radians) {
+  DynamicObject* c = o->container;
+  if (radians == 0 || !c) return;
+  double r[16];
+  if (axis == 0)
+    matrix_rotation_x(radians, r);
+  else if (axis == 1)
+    matrix_rotation_y(radians, r);
+  else
+    matrix_rotation_z(radians, r);
+  // The rotation centre carried into the container's space as the world-space turn carries
+  // it into the world.
+  double s[16], scaled[16], pivot[3];
+  matrix_scaling(o->scale, s);
+  matrix_multiply(s, o->matrix_in_container, scaled);
+  matrix_transform_point(scaled, o->rotation_center, pivot);
+  turn_about(o->matrix_in_container, pivot, r, false);
+  matrix_multiply(o->matrix_in_container, c->scaled_matrix, o->total_move_matrix);
+  matrix_multiply(s, o->total_move_matrix, o->scaled_matrix);
+  object_refresh_world_box(o);
+  object_place_sub_objects(o);
 }
 
 int object_set_chase_type(DynamicObject* o, int type) {

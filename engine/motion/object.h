@@ -35,11 +35,24 @@ bool object_module_box(const DynamicObject* o, double box[6]);
 void object_track_bookkeeping_if_tracking(DynamicObject* o);
 // The location (translation row of both matrices) and the track bookkeeping.
 void object_set_location(DynamicObject* o, const double location[3]);
+// The location alone, as the chase steps set it (no track bookkeeping).
+void object_place_at(DynamicObject* o, const double location[3]);
+// The axes (rows 0..2 of the placement); the location stays.
+void object_set_axes(DynamicObject* o, const double x[3], const double y[3], const double z[3]);
+// Faces along a direction: x axis = -direction, y axis level (horizontal) unless the object
+// faces straight up or down, z = x cross y. -1 for a zero direction (nothing changes).
+int object_set_direction(DynamicObject* o, const double direction[3]);
+// The direction the object faces: its negated x axis.
+void object_get_direction(const DynamicObject* o, double out[3]);
 // A move in WORLD_SPACE, OBJECT_SPACE or CAMERA_SPACE; -1 (after the box) for another space.
 int object_move(DynamicObject* o, int space, const double v[3]);
 // A turn about the object's x (0), y (1) or z (2) axis by radians, about the rotation
 // centre, in OBJECT_SPACE or (any other space) world space. 0 radians does nothing.
 void object_rotate(DynamicObject* o, int axis, double radians, int space);
+// A sub-object's turn about its container's x (0), y (1) or z (2) axis through its rotation
+// centre: the world-space turn, with the container's space in place of the world. Nothing
+// for an object that is no sub-object.
+void object_rotate_in_container(DynamicObject* o, int axis, double radians);
 // A new chase type: last_tick restarts when leaving NO_CHASE; the name follows (with the
 // falling suffix); track types redo the bookkeeping. -1 when the name cannot be kept.
 int object_set_chase_type(DynamicObject* o, int type);

@@ -1,6 +1,5 @@
-// The advance of dynamic objects: the loop over all objects, one object step with the time
-// step that turns per-second speeds and forces into per-step values and back, and the chase
-// dispatch point.
+// The advance of dynamic objects: the loop over all objects and one object step with the
+// time step that turns per-second speeds and forces into per-step values and back.
 #include "motion/object_advance.h"
 
 #include "core/math.h"
@@ -20,19 +19,6 @@ void set_length(double v[3], double length) {
 
 }  // namespace
 
-void chase_step(DynamicObject* o) {
-  switch (o->motion.chase_type) {
-    case NO_CHASE:
-      return;
-    default:
-      engine_log_printf(
-          "engine_move_dynamic_objects: Chasing type %s (for object %s) is not supported yet\n\t\tCurrently "
-          "available are: NO_CHASE, CHASE_TRACK, CHASE_TRACK_AIRPLANE, CHASE_LOCATION\n",
-          o->motion.chase_type_name ? o->motion.chase_type_name : "", o->name ? o->name : "");
-      return;
-  }
-}
-
 void object_step(DynamicObject* o) {
   Motion& m = o->motion;
   if (m.chase_type == NO_CHASE) return;
@@ -43,10 +29,13 @@ void object_step(DynamicObject* o) {
 
   bool scaled = false;
   double elapsed = 0;
+  StepTime time;
   const bool physics_tested = m.chase_type == CHASE_PHYSICS && o->collision_test_for_chase_physics == 1;
   if (g_world.settings.object_speed_units == 1 && m.time_based == 1 && !physics_tested) {
     const uint32_t now = kp::ticks_ms();
     elapsed = static_cast<uint32_t>(now - m.last_tick) * 0.001;
+    time.measured = m.last_tick != 0;
+    time.elapsed = elapsed;
     const double s = m.last_tick != 0 && m.last_tick < now ? elapsed * m.absolute_speed : 0;
     m.last_tick = now;
     if (s != 0) {
@@ -62,7 +51,7 @@ void object_step(DynamicObject* o) {
   // The chase steps switch the object off while they test its movement; an object that was
   // off before the step stays off.
   const int32_t disabled = o->disabled;
-  chase_step(o);
+  chase_step(o, time, saved_offset);
   o->disabled = disabled;
 
   vector_copy(saved_offset, m.chase_offset);

@@ -22,14 +22,6 @@ int get_row(KAVREL_HANDLE object, const char* caller, int row, double* out) {
   return 0;
 }
 
-// The axes are rows 0..2 of the placement; its location stays.
-void set_axes(DynamicObject* o, const double x[3], const double y[3], const double z[3]) {
-  matrix_set_row(o->total_move_matrix, 0, x);
-  matrix_set_row(o->total_move_matrix, 1, y);
-  matrix_set_row(o->total_move_matrix, 2, z);
-  object_placement_changed(o);
-}
-
 }  // namespace
 
 extern "C" {
@@ -61,17 +53,8 @@ KAVREL_API int Kavrel_object_move(KAVREL_HANDLE object, int space_flag, double x
 KAVREL_API int Kavrel_object_set_direction(KAVREL_HANDLE object, double x, double y, double z) {
   DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   if (!o) return -1;
-  double ax[3] = {-x, -y, -z};
-  if (vector_normalize(ax) != 0) return -1;  // no direction to face
-  double ay[3] = {0, 1, 0};
-  if (ax[2] != 1 && ax[2] != -1) {
-    vector_set(ay, -ax[1], ax[0], 0);
-    vector_normalize(ay);
-  }
-  double az[3];
-  vector_cross(ax, ay, az);
-  set_axes(o, ax, ay, az);
-  return 0;
+  const double direction[3] = {x, y, z};
+  return object_set_direction(o, direction);
 }
 
 KAVREL_API int Kavrel_object_get_direction(KAVREL_HANDLE object, double direction[3]) {
@@ -90,7 +73,7 @@ KAVREL_API int Kavrel_object_set_axis_system(KAVREL_HANDLE object, const double 
   vector_copy(y_axis, y);
   vector_copy(z_axis, z);
   if (axes_orthonormalize(x, y, z) != 0) return -1;
-  set_axes(o, x, y, z);
+  object_set_axes(o, x, y, z);
   return 0;
 }
 

@@ -12,6 +12,8 @@
 #include "core/world_state.h"
 #include "kplatform/clock.h"
 #include "kplatform/input.h"
+#include "motion/camera_motion.h"
+#include "motion/keyboard_control.h"
 #include "motion/object_advance.h"
 #include "motion/object_events.h"
 #include "render/bitmaps/bitmap_pictures.h"
@@ -95,13 +97,11 @@ int engine_render_frame(const char* fn, void* window, KAVREL_HANDLE camera, bool
   if (!c) return -1;
   camera_update(c);
 
-  // The advance before anything is drawn (the cameras' own advance is not in this engine yet).
-  if (!g_engine.editor_mode && g_general_settings.advance_objects) objects_advance_all();
-
-  if (!g_engine.editor_mode && g_world.settings.keyboard_test_control && !g_frame_output.keyboard_control_reported) {
-    // Asked for by the load flags, and the keyboard test control is not in this engine yet.
-    g_frame_output.keyboard_control_reported = 1;
-    engine_log_printf("Kavrel_engine_render: internal error\n");
+  // The advance before anything is drawn: objects, then cameras, then the keys.
+  if (!g_engine.editor_mode) {
+    if (g_general_settings.advance_objects) objects_advance_all();
+    if (g_general_settings.advance_cameras) cameras_advance_all();
+    if (g_world.settings.keyboard_test_control) keyboard_control_frame();
   }
   camera_make_current(c);
   camera_update(c);  // the advance may have moved it

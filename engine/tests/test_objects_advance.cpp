@@ -94,6 +94,8 @@ TEST_F(AdvanceTest, TheTimeStepAppliesOnlyWhenItShould) {
     SCOPED_TRACE(c.what);
     Kavrel_object_set_speed_units(c.units);
     KAVREL_HANDLE o = moving(c.what, c.chase_type);
+    const double no_force[3] = {0, 0, 0};
+    Kavrel_object_set_force(o, no_force);  // physics would add it to the speed
     reinterpret_cast<DynamicObject*>(o)->motion.time_based = c.time_based;
     if (c.cancel_physics_test) Kavrel_object_cancel_collision_test_for_chase_physics(o);
     Kavrel_object_advance(o);

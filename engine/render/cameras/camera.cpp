@@ -321,3 +321,19 @@ int camera_set_tilt(Camera* c, double degrees) {
   camera_turn_axes(c, m);
   return 0;
 }
+
+int camera_rotate(Camera* c, int axis, double radians, int space) {
+  if (radians == 0.0) return 0;
+  double m[16];
+  if (space == CAMERA_SPACE) {
+    if (matrix_rotation_axis(camera_axis(c, axis), radians, m) != 0) return -1;
+  } else if (axis == 0) {
+    matrix_rotation_x(radians, m);
+  } else if (axis == 1) {
+    matrix_rotation_y(radians, m);
+  } else {
+    matrix_rotation_z(radians, m);
+  }
+  camera_turn_axes(c, m);
+  return 0;
+}

@@ -94,6 +94,9 @@ int camera_set_axes(Camera* c, const double x[3], const double y[3], const doubl
 void camera_set_location(Camera* c, const double location[3]);
 // Turns the axes by a rotation matrix (row vectors times m), keeping them orthonormal.
 void camera_turn_axes(Camera* c, const double m[16]);
+// Turns about the camera's own (CAMERA_SPACE) or the world's (any other space) x (0), y (1)
+// or z (2) axis; the location stays. 0 radians does nothing. -1 when no turn can be made.
+int camera_rotate(Camera* c, int axis, double radians, int space);
 
 void camera_get_location(const Camera* c, double out[3]);
 // The unit viewing direction (the negated backward axis).

@@ -40,18 +40,7 @@ int rotate(KAVREL_HANDLE camera, int axis, double radians, int space_flag, const
     engine_report_errorf("%s: the angle is not a number\n", fn);
     return -1;
   }
-  double m[16];
-  if (space_flag == CAMERA_SPACE) {
-    if (matrix_rotation_axis(camera_axis(c, axis), radians, m) != 0) return -1;
-  } else if (axis == 0) {
-    matrix_rotation_x(radians, m);
-  } else if (axis == 1) {
-    matrix_rotation_y(radians, m);
-  } else {
-    matrix_rotation_z(radians, m);
-  }
-  camera_turn_axes(c, m);
-  return 0;
+  return camera_rotate(c, axis, radians, space_flag);
 }
 
 // Limits a tilt to the range the camera can take.

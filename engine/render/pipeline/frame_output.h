@@ -15,7 +15,6 @@ struct FrameOutput {
   int cycle_running;         // the "Program cycle" measurement runs from render to render
   int card_request;          // a 3D card switch asked for in this frame: 0 none, 1 window, 2 full screen
   int keys_down;             // Alt+Ctrl switch keys held at the last frame (edge detection)
-  int keyboard_control_reported;  // the missing keyboard test control was logged for this world
 };
 
 extern FrameOutput g_frame_output;
