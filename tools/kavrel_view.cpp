@@ -38,12 +38,17 @@ struct Options {
   std::string sky;  // a bitmap shown as the sky panorama, "" for the world's own
   bool seeded = false;
   unsigned seed = 0;
+  // The engine's keyboard test control steers: the world's player car (drive) or its
+  // first plane (fly), with the camera following it.
+  bool drive = false;
+  bool fly = false;
 };
 
 void usage(FILE* to) {
   std::fprintf(to,
                "usage: kavrel-view WORLD [--bitmaps DIR] [--size WxH] [--headless] [--frames N]\n"
                "                   [--screenshots DIR] [--seed N] [--sky BITMAP] [--check-not-blank]\n"
+               "                   [--drive | --fly]\n"
                "Shows a world the engine reads and lets you fly through it.\n"
                "  W/S forward/back, A/D sideways, E or PageUp up, Q or PageDown down,\n"
                "  Shift faster, Ctrl slower, mouse or arrow keys to look, F12 or P screenshot,\n"
@@ -56,7 +61,12 @@ void usage(FILE* to) {
                "  --seed N           seed of the run-time random generator\n"
                "  --sky BITMAP       show this bitmap of the bitmaps folder as the sky panorama\n"
                "                     (binary worlds keep their backgrounds but use none)\n"
-               "  --check-not-blank  fail (exit 3) when a written frame is a single colour\n");
+               "  --check-not-blank  fail (exit 3) when a written frame is a single colour\n"
+               "  --drive            drive the world's player car with the engine's keyboard control:\n"
+               "                     space accelerates, left and right arrows steer; the camera\n"
+               "                     follows from 500 units along x\n"
+               "  --fly              fly the world's first plane the same way: space accelerates,\n"
+               "                     arrows bank and pitch\n");
 }
 
 bool parse_int(const char* s, int lo, int hi, int* out) {
@@ -85,6 +95,10 @@ int parse(int argc, char** argv, Options* o) {
       return -1;
     } else if (a == "--headless") {
       o->headless = true;
+    } else if (a == "--drive") {
+      o->drive = true;
+    } else if (a == "--fly") {
+      o->fly = true;
     } else if (a == "--check-not-blank") {
       o->check_not_blank = true;
     } else if (a == "--bitmaps") {
@@ -133,6 +147,10 @@ int parse(int argc, char** argv, Options* o) {
   }
   if (o->world.empty()) {
     usage(stderr);
+    return 2;
+  }
+  if (o->drive && o->fly) {
+    std::fprintf(stderr, "kavrel-view: --drive and --fly cannot go together\n");
     return 2;
   }
   return 0;
@@ -200,6 +218,31 @@ void draw_fps(KAVREL_DC dc, int fps) {
   context->set_text_colour(kp::rgb(255, 255, 0));
   context->text_out(8, 8, text);
 }
+
+// Flying: the first plane leaves its track and becomes the player's; the objects that were
+// the player's are put back as computer-driven copies, so the keyboard control follows the
+// plane. False when the world has no plane.
+bool take_over_plane() {
+  KAVREL_HANDLE plane = nullptr;
+  for (KAVREL_HANDLE o = Kavrel_object_get_first_object(); o && !plane; o = Kavrel_object_get_next_object(o))
+    if (Kavrel_object_get_object_type_number(o) == 1) plane = o;
+  if (!plane) return false;
+  Kavrel_object_set_chase_type(plane, NO_CHASE);
+  Kavrel_object_set_control_type_number(plane, 1);
+  for (KAVREL_HANDLE o = Kavrel_object_get_first_object(); o;) {
+    KAVREL_HANDLE next = Kavrel_object_get_next_object(o);
+    if (o != plane && Kavrel_object_get_control_type_number(o) == 1) {
+      KAVREL_HANDLE copy = Kavrel_object_duplicate(o, 0);
+      if (copy) Kavrel_object_set_control_type_number(copy, 2);
+      Kavrel_object_delete(o);
+    }
+    o = next;
+  }
+  return true;
+}
+
+// The keys belong to the engine's keyboard control; the viewer only quits and takes shots.
+bool viewer_steers(const Options& o) { return !o.drive && !o.fly; }
 
 int run_headless(const Options& o, kp::Window window, KAVREL_HANDLE camera) {
   std::string dir = o.screenshots;
@@ -275,7 +318,7 @@ int run_window(const Options& o, kp::Window window, KAVREL_HANDLE camera) {
     double speed = base_speed;
     if (kp::key_down(kp::VK_SHIFT)) speed *= 4.0;
     if (kp::key_down(kp::VK_CONTROL)) speed /= 4.0;
-    const double step = speed * dt;
+    const double step = viewer_steers(o) ? speed * dt : 0;
     // Camera space: x points backward, y right.
     double fwd = 0, right = 0, up = 0;
     if (kp::key_down('W')) fwd += step;
@@ -289,13 +332,13 @@ int run_window(const Options& o, kp::Window window, KAVREL_HANDLE camera) {
 
     double yaw = 0, pitch = 0;
     kp::mouse_take_motion(&dx, &dy);
-    if (kp::window_has_focus(window)) {
+    if (viewer_steers(o) && kp::window_has_focus(window)) {
       yaw -= dx * mouse_degrees;
       pitch -= dy * mouse_degrees;
       kp::window_client_size(window, &cw, &ch);
       kp::cursor_warp(window, cw / 2, ch / 2);
     }
-    const double turn = key_degrees_per_s * dt;
+    const double turn = viewer_steers(o) ? key_degrees_per_s * dt : 0;
     if (kp::key_down(kp::VK_LEFT)) yaw += turn;
     if (kp::key_down(kp::VK_RIGHT)) yaw -= turn;
     if (kp::key_down(kp::VK_UP)) pitch += turn;
@@ -358,6 +401,7 @@ int main(int argc, char** argv) {
   std::string bitmaps = o.bitmaps;
   if (bitmaps.empty()) bitmaps = world_dir.empty() ? "bitmaps" : world_dir + "/bitmaps";
   int flags = kLoadFlags;
+  if (o.drive || o.fly) flags |= KEYBOARD_TEST_CONTROL;
   if (!kp::dir_exists(bitmaps)) {
     if (!o.bitmaps.empty()) {
       std::fprintf(stderr, "kavrel-view: cannot find the bitmaps folder \"%s\"\n", bitmaps.c_str());
@@ -394,6 +438,7 @@ int main(int argc, char** argv) {
   if (!camera) return failed("the world has no camera and none could be made");
   // The viewer steers the camera itself: no track or chase moves it.
   Kavrel_engine_advance_cameras_automatically(NO);
+  if (o.fly && !take_over_plane()) return failed("the world has no plane to fly");
   Kavrel_engine_set_resolution(o.width, o.height, 16);
   Kavrel_engine_set_picture_quality(o.width * o.height);
 

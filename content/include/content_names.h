@@ -63,5 +63,9 @@ inline constexpr const char* kBackgroundSky = "sky";
 // ---- dynamic objects --------------------------------------------------------
 inline constexpr const char* kObjectParkedLorry = "ParkedLorry";  // stands in the base
 inline constexpr const char* kObjectRadar = "Radar";              // its antenna turns all the time
+inline constexpr const char* kObjectConvoyTruck = "EGruz";        // drives the convoy's road
+inline constexpr const char* kObjectHelicopter = "Hind";          // flies its track, banking into turns
+inline constexpr const char* kObjectCrate = "Crate";              // rides a loop over the hills, on the ground
+inline constexpr const char* kTrackCrate = "CrateRun";
 
 }  // namespace content_names

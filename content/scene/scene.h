@@ -77,7 +77,11 @@ struct DynamicObject {
   Vec3 location;
   double rows[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   std::string track;  // "" for none
+  Vec3 track_offset;  // added to every track point followed
+  // NO_CHASE, CHASE_TRACK, CHASE_TRACK_AIRPLANE, CHASE_PHYSICS, ...; "_FALL<height>" after a
+  // track type drops the object onto the ground, that high above it.
   std::string chase_type = "NO_CHASE";
+  double speed = 0;  // units per second along its way
   // CHASE_PHYSICS: degrees turned about its own x, y, z axes each step.
   Vec3 rotation;
   std::vector<Face> faces;

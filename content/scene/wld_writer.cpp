@@ -40,11 +40,12 @@ void write_dynamic(std::string& out, const DynamicObject& o) {
   out += "\t\tFATHER: NONE\n";
   out += "\t\tTYPE: " + (o.type.empty() ? std::string("OBJECT") : o.type) + "\n";
   out += std::string("\t\tCONTROL: ") + (o.player ? "PLAYER" : "COMPUTER") + "\n";
-  out += "\t\tTRACK: " + (o.track.empty() ? std::string("NO_TRACK") : o.track + " 0 0 0") + "\n";
+  out += "\t\tTRACK: " + (o.track.empty() ? std::string("NO_TRACK") : o.track + " " + vec(o.track_offset)) + "\n";
   out += "\t\tCHASE: NO_CHASE\n\t\tCHASE_TYPE: " + o.chase_type + "\n";
   if (o.chase_type != "NO_CHASE" || length(o.rotation) != 0)
-    out += "\t\tPHYSICS: SPEED: 0 0 0 FORCE: 0 0 0 MAX_SPEED: 1000 FRICTION: 0 ELASTICITY: 0\n\t\tROTATION: "
-           "OBJECT_SPACE " + vec(o.rotation) + "\n";
+    out += "\t\tPHYSICS: SPEED: " + world_number(o.speed) +
+           " 0 0 FORCE: 0 0 0 MAX_SPEED: 1000 FRICTION: 0 ELASTICITY: 0\n\t\tROTATION: OBJECT_SPACE " +
+           vec(o.rotation) + "\n";
   out += "\t\tMATRIX:";
   for (const auto& row : o.rows)
     for (double v : row) out += " " + world_number(v);

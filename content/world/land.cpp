@@ -278,6 +278,7 @@ DynamicObject parked_lorry(const HeightField& ground, Vec3 at, double heading) {
   DynamicObject o;
   o.name = names::kObjectParkedLorry;
   o.type = "CAR";
+  o.player = true;  // the car a person drives with the engine's keyboard test control
   at.z = ground.surface_height(at.x, at.y);
   o.location = at;
   const double a = heading * 3.14159265358979323846 / 180;
@@ -312,6 +313,69 @@ DynamicObject radar(const HeightField& ground, Vec3 at) {
       part(0, 0, 30, 30, 180, 200, 90, 94, 98),       // the turning head
       part(-18, 0, 8, 170, 196, 260, 200, 204, 196),  // the antenna
   });
+  return o;
+}
+
+// Rows of an object that faces along `d` (its x axis is -d), level.
+void face_along(DynamicObject& o, Vec3 d) {
+  d.z = 0;
+  const double l = length(d);
+  if (l == 0) return;
+  const double x[3] = {-d.x / l, -d.y / l, 0};
+  o.rows[0][0] = x[0];
+  o.rows[0][1] = x[1];
+  o.rows[0][2] = 0;
+  o.rows[1][0] = -x[1];
+  o.rows[1][1] = x[0];
+  o.rows[1][2] = 0;
+  o.rows[2][0] = o.rows[2][1] = 0;
+  o.rows[2][2] = 1;
+}
+
+// The convoy's truck at the start of its road, driving it at 60 units a second.
+DynamicObject convoy_truck(const HeightField& ground, const Track& road) {
+  DynamicObject o = parked_lorry(ground, road.points[0], 0);
+  o.name = names::kObjectConvoyTruck;
+  o.location = road.points[0];
+  face_along(o, road.points[1] - road.points[0]);
+  o.track = road.name;
+  o.chase_type = "CHASE_TRACK";
+  o.speed = 60;
+  return o;
+}
+
+// A helicopter flying its track like an aeroplane (banking into its turns) at 150 a second.
+DynamicObject helicopter(const Track& route) {
+  DynamicObject o;
+  o.name = names::kObjectHelicopter;
+  o.type = "PLANE";
+  o.location = route.points[0];
+  face_along(o, route.points[1] - route.points[0]);
+  o.track = route.name;
+  o.chase_type = "CHASE_TRACK_AIRPLANE";
+  o.speed = 150;
+  o.faces = box_faces({
+      part(0, 0, 160, 70, -40, 30, 70, 84, 60),      // the cabin
+      part(150, 0, 180, 16, -10, 10, 64, 76, 56),    // the tail boom
+      part(235, 0, 20, 6, 10, 60, 64, 76, 56),       // the fin
+      part(0, 0, 20, 20, 30, 45, 40, 40, 40),        // the mast
+      part(0, 0, 400, 14, 45, 49, 30, 30, 30),       // the rotor blades
+      part(0, 0, 14, 400, 45, 49, 30, 30, 30),
+      part(-70, 0, 10, 60, -40, -25, 50, 60, 70),    // the windscreen
+  });
+  return o;
+}
+
+// A crate riding a loop over the hills; it falls from the loop onto the ground and keeps
+// its bottom on it.
+DynamicObject crate(const Track& loop) {
+  DynamicObject o;
+  o.name = names::kObjectCrate;
+  o.location = loop.points[0];
+  o.track = loop.name;
+  o.chase_type = "CHASE_TRACK_FALL20";
+  o.speed = 120;
+  o.faces = box_faces({part(0, 0, 40, 40, -20, 20, 150, 110, 60)});
   return o;
 }
 
@@ -445,10 +509,25 @@ Scene build_land_scene(const LandTextureFacts& facts) {
   }
   for (int k = 1; k <= 10; k++) hind.points.push_back(stop + Vec3{k * 500.0, -k * 350.0, 800 + k * 60.0});
   scene.add_track(hind);
+  // The crate's loop: a ring high over the slope east of the base.
+  Track crate_run;
+  crate_run.name = names::kTrackCrate;
+  crate_run.cyclic = true;
+  for (int k = 0; k < 16; k++) {
+    const double a = 2 * 3.14159265358979323846 * k / 16;
+    const double x = 1500 + 260 * std::cos(a), y = 1450 + 260 * std::sin(a);
+    crate_run.points.push_back({x, y, ground.surface_height(x, y) + 300});
+  }
+  scene.add_track(crate_run);
 
   // Dynamic objects: a lorry parked in the base and a radar whose antenna keeps turning.
   scene.add_object(parked_lorry(ground, {1050, 1900, 0}, 20));
   scene.add_object(radar(ground, {700, 1450, 0}));
+  // Moving things: the convoy's truck on its road, the helicopter on its route and the crate
+  // on its loop.
+  scene.add_object(convoy_truck(ground, track_along(names::kTrackConvoy, main_road, 56, 0)));
+  scene.add_object(helicopter(hind));
+  scene.add_object(crate(crate_run));
 
   // Cameras: the player at the checkpoint, looking along the road past the barrier; an
   // overview from the south-east hills.

@@ -17,6 +17,7 @@
 #include "motion/object.h"
 #include "render/cameras/camera.h"
 #include "render/cameras/camera_list.h"
+#include "render/pipeline/frame_output.h"
 
 namespace {
 
@@ -255,6 +256,13 @@ void keyboard_control_frame() {
   }
   Camera* c = camera_get_current();
   if (!c) return;
+  // Following a player, the camera starts on the world's axes: looking along -x from its
+  // place 500 along x, it faces the player.
+  if (!g_frame_output.keyboard_control_started && g_world.player_object) {
+    static const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1};
+    camera_set_axes(c, x, y, z);
+  }
+  g_frame_output.keyboard_control_started = 1;
   if (g_world.player_object)
     follow_view(c, g_world.player_object);
   else

@@ -177,7 +177,12 @@ int object_delete(DynamicObject* o) {
     // A son must not keep a father that is gone: the tree walks follow the links.
     if (d->father_object == o) d->father_object = o->father_object;
   }
-  if (g_world.player_object == o) g_world.player_object = nullptr;
+  // The keyboard test control follows the next PLAYER object, if there is one.
+  if (g_world.player_object == o) {
+    g_world.player_object = nullptr;
+    for (DynamicObject* d = g_world.dynamic_objects; d && !g_world.player_object; d = d->next)
+      if (d->control == CONTROL_PLAYER) g_world.player_object = d;
+  }
   // Its sub-objects stay where they are, on their own from now on.
   dynamic_detach_sub_objects(o);
   // A light that lit the object lights nothing now (NULL would be the whole world only for

@@ -165,8 +165,11 @@ TEST_F(KeyboardControlTest, ThePlayerCarSteersItsFrontWheelsAndSpinsItsWheels) {
     return (y[0] * m[0] + y[1] * m[1] + y[2] * m[2]) / l;
   };
 
-  // The follow view: 500 along x and 20 above the player, every frame.
+  // The follow view: 500 along x and 20 above the player, every frame, looking along -x.
   frame();
+  double look[3];
+  Kavrel_camera_get_direction(camera_, look);
+  EXPECT_NEAR(look[0], -1, 1e-12);
   double at[3];
   Kavrel_object_get_location(car, &at[0], &at[1], &at[2]);
   EXPECT_NEAR(camera_at()[0], at[0] + 500, 1e-9);
@@ -220,6 +223,14 @@ TEST_F(KeyboardControlTest, ThePlayerCarSteersItsFrontWheelsAndSpinsItsWheels) {
   double p[3];
   Kavrel_object_get_location(plane, &p[0], &p[1], &p[2]);
   EXPECT_EQ(p[0], -200);
+
+  // The player car gone, the next PLAYER object is followed (and flown).
+  Kavrel_object_set_control_type_number(plane, 1);
+  ASSERT_EQ(Kavrel_object_delete(car), 0);
+  frame();
+  Kavrel_object_get_location(plane, &p[0], &p[1], &p[2]);
+  EXPECT_LT(p[0], -200);  // flown forward: it faces -x
+  EXPECT_NEAR(camera_at()[0], p[0] + 500, 1e-9);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Objects and cameras moving by themselves, in per-step units on the simulated clock: the
 // track walk, the chase steps, physics with its bounces, falling from a track, camera steps
 // and camera moves that keep out of walls.
+#include <algorithm>
 #include <array>
+#include <random>
 #include <cmath>
 #include <string>
 
@@ -460,6 +462,116 @@ TEST_F(MotionTest, CameraMovesStaySlideOrArePushedOut) {
   const double on[3] = {50.5, 0, 50};
   EXPECT_EQ(Kavrel_camera_move_with_collision_detection(cam, on, 2), 1);
   EXPECT_LT(camera_location(cam)[0], 49.5);
+}
+
+// Bouncing objects stay inside closed rooms: seeded random boxes, turned any way, walls
+// facing in; every step of every object ends inside, whatever its speed, force and
+// elasticity.
+using PhysicsOracle = TextWorldTest;
+
+TEST_F(PhysicsOracle, BouncingObjectsNeverEndAStepOutsideTheirRoom) {
+  std::mt19937 random(20261213);
+  auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+  int steps = 0, bounced = 0;
+  for (int room = 0; room < 8; room++) {
+    SCOPED_TRACE("room " + std::to_string(room));
+    // The room's frame: a random rotation (three turns) and centre, random half sizes.
+    double axes[3][3];
+    {
+      const double a = uniform(0, 6.28), b = uniform(-1.5, 1.5), c = uniform(0, 6.28);
+      const double ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b), cc = std::cos(c),
+                   sc = std::sin(c);
+      // Rz(a) * Ry(b) * Rx(c), rows are the room's axes in world space.
+      const double m[3][3] = {{ca * cb, ca * sb * sc - sa * cc, ca * sb * cc + sa * sc},
+                              {sa * cb, sa * sb * sc + ca * cc, sa * sb * cc - ca * sc},
+                              {-sb, cb * sc, cb * cc}};
+      for (int r = 0; r < 3; r++)
+        for (int k = 0; k < 3; k++) axes[r][k] = m[k][r];
+    }
+    const V centre{uniform(-500, 500), uniform(-500, 500), uniform(-500, 500)};
+    const V half{uniform(20, 200), uniform(20, 200), uniform(20, 200)};
+    auto world = [&](const V& local) {
+      V w = centre;
+      for (int r = 0; r < 3; r++)
+        for (int k = 0; k < 3; k++) w[k] += local[r] * axes[r][k];
+      return w;
+    };
+    auto local = [&](const V& w) {
+      V l{};
+      for (int r = 0; r < 3; r++)
+        for (int k = 0; k < 3; k++) l[r] += (w[k] - centre[k]) * axes[r][k];
+      return l;
+    };
+    std::string design = "BEGIN_DESIGN:\nBEGIN_MODULE: main\n";
+    for (int axis = 0; axis < 3; axis++)
+      for (int side = -1; side <= 1; side += 2) {
+        const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+        V corners[4];
+        const double su[4] = {-1, 1, 1, -1}, sv[4] = {-1, -1, 1, 1};
+        for (int i = 0; i < 4; i++) {
+          V l{};
+          l[axis] = side * half[axis];
+          l[u] = su[i] * half[u];
+          l[v] = sv[i] * half[v];
+          corners[i] = world(l);
+        }
+        // Seen from inside, clockwise: the cross product of the first edges points out.
+        V e1, e2, n, out;
+        for (int k = 0; k < 3; k++) {
+          e1[k] = corners[1][k] - corners[0][k];
+          e2[k] = corners[2][k] - corners[0][k];
+          out[k] = side * axes[axis][k];
+        }
+        n = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+        if (n[0] * out[0] + n[1] * out[1] + n[2] * out[2] < 0) std::swap(corners[1], corners[3]);
+        design += "\tPOLYGON: wall\n\t\tCOLOR: 90 90 90\n\t\tBITMAP: NO_BITMAP\n\t\tNUM_OF_POINTS: 4\n";
+        for (const V& c : corners) {
+          char line[160];
+          std::snprintf(line, sizeof line, "\t\t\t%.17g %.17g %.17g 0 0 100\n", c[0], c[1], c[2]);
+          design += line;
+        }
+      }
+    design += "END_MODULE: main\nEND_DESIGN:\n";
+    write("room.wld", design);
+    ASSERT_EQ(Kavrel_engine_load_world("room.wld", "", "", VIEWER_MODE | DONT_LOAD_BITMAPS), 0)
+        << Kavrel_engine_get_last_error();
+    Kavrel_object_set_speed_units(2);
+    // Every wall faces into the room.
+    for (KAVREL_HANDLE p = Kavrel_polygon_get_first_polygon(); p; p = Kavrel_polygon_get_next(p)) {
+      double plane[4];
+      ASSERT_EQ(Kavrel_polygon_get_plane(p, plane), 0);
+      ASSERT_GT(plane[0] * centre[0] + plane[1] * centre[1] + plane[2] * centre[2] + plane[3], 0);
+    }
+    for (int k = 0; k < 5; k++) {
+      KAVREL_HANDLE o = Kavrel_object_create("ball");
+      const V at = world({uniform(-0.8, 0.8) * half[0], uniform(-0.8, 0.8) * half[1], uniform(-0.8, 0.8) * half[2]});
+      Kavrel_object_set_location(o, at[0], at[1], at[2]);
+      const double reach = 2 * std::max({half[0], half[1], half[2]});
+      const double speed[3] = {uniform(-reach, reach), uniform(-reach, reach), uniform(-reach, reach)};
+      const double force[3] = {uniform(-5, 5), uniform(-5, 5), uniform(-5, 5)};
+      Kavrel_object_set_speed(o, speed);
+      Kavrel_object_set_force(o, force);
+      Kavrel_object_set_elasticity(o, uniform(0, 1));
+      Kavrel_object_set_chase_type(o, CHASE_PHYSICS);
+      for (int s = 0; s < 120; s++, steps++) {
+        double before[3], after[3];
+        Kavrel_object_get_speed(o, before);
+        Kavrel_object_advance(o);
+        Kavrel_object_get_speed(o, after);
+        // A bounce turns the speed against the force-and-speed it had.
+        const double dot = (before[0] + force[0]) * after[0] + (before[1] + force[1]) * after[1] +
+                           (before[2] + force[2]) * after[2];
+        if (dot < 0) bounced++;
+        V w{};
+        Kavrel_object_get_location(o, &w[0], &w[1], &w[2]);
+        const V l = local(w);
+        for (int a = 0; a < 3; a++)
+          ASSERT_LE(std::fabs(l[a]), half[a] + 1e-6) << "object " << k << " step " << s << " axis " << a;
+      }
+    }
+  }
+  EXPECT_EQ(steps, 8 * 5 * 120);
+  EXPECT_GT(bounced, steps / 4);  // the walls were met, often
 }
 
 }  // namespace

@@ -13,5 +13,6 @@ Camera* frame_output_default_camera() {
 
 void frame_output_reset_world() {
   g_frame_output.card_request = 0;
+  g_frame_output.keyboard_control_started = 0;
 }
 

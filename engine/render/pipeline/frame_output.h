@@ -15,6 +15,7 @@ struct FrameOutput {
   int cycle_running;         // the "Program cycle" measurement runs from render to render
   int card_request;          // a 3D card switch asked for in this frame: 0 none, 1 window, 2 full screen
   int keys_down;             // Alt+Ctrl switch keys held at the last frame (edge detection)
+  int keyboard_control_started;  // the keyboard test control has acted in this world
 };
 
 extern FrameOutput g_frame_output;
