@@ -26,6 +26,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kLoadFlags = USE_MIPMAP_FINE;  // the game's flags
+constexpr uint32_t kDriveFrameMs = 16;
 
 struct Options {
   std::string world;
@@ -223,10 +224,14 @@ void draw_fps(KAVREL_DC dc, int fps) {
 // the player's are put back as computer-driven copies, so the keyboard control follows the
 // plane. False when the world has no plane.
 bool take_over_plane() {
+  // A binary world keeps no type names: an object flying its track as an aeroplane is a
+  // plane too.
   KAVREL_HANDLE plane = nullptr;
   for (KAVREL_HANDLE o = Kavrel_object_get_first_object(); o && !plane; o = Kavrel_object_get_next_object(o))
-    if (Kavrel_object_get_object_type_number(o) == 1) plane = o;
+    if (Kavrel_object_get_object_type_number(o) == 1 || Kavrel_object_get_chase_type(o) == CHASE_TRACK_AIRPLANE)
+      plane = o;
   if (!plane) return false;
+  Kavrel_object_set_object_type_number(plane, 1);
   Kavrel_object_set_chase_type(plane, NO_CHASE);
   Kavrel_object_set_control_type_number(plane, 1);
   for (KAVREL_HANDLE o = Kavrel_object_get_first_object(); o;) {
@@ -239,6 +244,13 @@ bool take_over_plane() {
     o = next;
   }
   return true;
+}
+
+// Driving: the player's objects without a type (a binary world keeps none) are cars.
+void player_objects_are_cars() {
+  for (KAVREL_HANDLE o = Kavrel_object_get_first_object(); o; o = Kavrel_object_get_next_object(o))
+    if (Kavrel_object_get_control_type_number(o) == 1 && Kavrel_object_get_object_type_number(o) == 0)
+      Kavrel_object_set_object_type_number(o, 2);
 }
 
 // The keys belong to the engine's keyboard control; the viewer only quits and takes shots.
@@ -357,6 +369,12 @@ int run_window(const Options& o, kp::Window window, KAVREL_HANDLE camera) {
       Kavrel_engine_copy_image_from_dc_to_screen();
     }
     frames_in_second++;
+    // The keyboard control moves by fixed amounts a frame: about 60 frames a second keep it
+    // at the pace it was made for.
+    if (!viewer_steers(o)) {
+      const uint32_t spent = kp::ticks_ms() - now;
+      if (spent < kDriveFrameMs) kp::sleep_ms(kDriveFrameMs - spent);
+    }
     if (now - fps_start >= 1000) {
       fps = static_cast<int>(frames_in_second * 1000u / (now - fps_start));
       frames_in_second = 0;
@@ -439,6 +457,7 @@ int main(int argc, char** argv) {
   // The viewer steers the camera itself: no track or chase moves it.
   Kavrel_engine_advance_cameras_automatically(NO);
   if (o.fly && !take_over_plane()) return failed("the world has no plane to fly");
+  if (o.drive) player_objects_are_cars();
   Kavrel_engine_set_resolution(o.width, o.height, 16);
   Kavrel_engine_set_picture_quality(o.width * o.height);
 

@@ -272,6 +272,8 @@ BoxPlan part(double x, double y, double length, double depth, double bottom, dou
   return p;
 }
 
+constexpr double kLorryHalfHeight = 75;
+
 // An army lorry standing on the ground at `at`, its cab toward -x of its own space (the way
 // an object faces), turned `heading` degrees about z.
 DynamicObject parked_lorry(const HeightField& ground, Vec3 at, double heading) {
@@ -294,6 +296,13 @@ DynamicObject parked_lorry(const HeightField& ground, Vec3 at, double heading) {
   };
   for (double x : {-120.0, 60.0, 130.0})
     for (double y : {-50.0, 50.0}) parts.push_back(part(x, y, 48, 20, 0, 48, 28, 28, 28));  // wheels
+  // The lorry's origin is half its height up, as vehicles have it: its moves along the
+  // ground are tested from there, clear of the ground itself.
+  for (BoxPlan& p : parts) {
+    p.bottom -= kLorryHalfHeight;
+    p.top -= kLorryHalfHeight;
+  }
+  o.location.z += kLorryHalfHeight;
   o.faces = box_faces(parts);
   return o;
 }
@@ -336,9 +345,11 @@ void face_along(DynamicObject& o, Vec3 d) {
 DynamicObject convoy_truck(const HeightField& ground, const Track& road) {
   DynamicObject o = parked_lorry(ground, road.points[0], 0);
   o.name = names::kObjectConvoyTruck;
-  o.location = road.points[0];
+  o.player = false;
+  o.location = road.points[0] + Vec3{0, 0, kLorryHalfHeight};
   face_along(o, road.points[1] - road.points[0]);
   o.track = road.name;
+  o.track_offset = {0, 0, kLorryHalfHeight};
   o.chase_type = "CHASE_TRACK";
   o.speed = 60;
   return o;
