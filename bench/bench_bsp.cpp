@@ -8,22 +8,18 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
-#include <set>
 #include <string>
 
 #include "core/bsp_build.h"
 #include "core/engine_state.h"
-#include "core/polygon.h"
 #include "core/polygon_lists.h"
 #include "core/world_state.h"
 #include "kavrel_api.h"
 #include "kplatform/paths.h"
-#include "worldfiles/digest.h"
 #include "terrain_world.h"
+#include "worldfiles/digest.h"
 
 namespace {
 

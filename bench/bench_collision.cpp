@@ -3,7 +3,8 @@
 // terrain), asked three kinds of questions: short probes (50 units any way), long rays
 // (from one point of the world to another) and ground probes (straight down).
 // Each run also times the brute force on the same segments - every live polygon of the
-// world and of every object tested on its own - and reports the rates:
+// world tested on its own, and every polygon of every object whose front the camera sees
+// (objects without trees are met only so) - and reports the rates:
 //   tests/s  movement tests per second, brute/s  the brute force's,
 //   ratio    tests/s over brute/s (how much the tree and the rejections save),
 //   blocked  the share of segments that hit something,

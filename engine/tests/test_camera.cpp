@@ -12,6 +12,7 @@
 #include "core/math.h"
 #include "core/memory.h"
 #include "core/motion_state.h"
+#include "motion/picking.h"
 #include "render/cameras/camera.h"
 #include "render/cameras/camera_list.h"
 #include "render/cameras/projection.h"
@@ -282,7 +283,9 @@ TEST_F(CameraTest, PickingFindsTheNearestPolygonFacingTheCamera) {
   EXPECT_EQ(Kavrel_engine_get_polygon_at_point_2D(50, 50), handle_of(near_wall));
   double hit[3];
   Camera* c = camera_get_current();
-  EXPECT_EQ(screen_pick_polygon(c, 50, 50, 100, 100, hit), near_wall);
+  DynamicObject* object = nullptr;
+  EXPECT_EQ(pick_drawn_polygon(c, 50, 50, &object, hit), near_wall);
+  EXPECT_EQ(object, nullptr);
   EXPECT_NEAR(hit[0], -20, 1e-6);
   EXPECT_NEAR(hit[1], 0, 1e-6);
   EXPECT_EQ(Kavrel_engine_get_polygon_at_point_2D(5, 50), handle_of(far_wall));

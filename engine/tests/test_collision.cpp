@@ -548,6 +548,18 @@ TEST_F(RoomTest, PickingThroughTheCameraFindsWorldAndObjects) {
   vector_subtract(point, location, expected);
   vector_normalize(expected);
   EXPECT_TRUE(vector_equal(direction, expected, 1e-9));
+  // Seen from its front, through the see-through half of the window the wall behind it is
+  // drawn; the opaque half is drawn itself. From behind it is not drawn at all.
+  const double side = polygon_named("window")->plane[0] > 0 ? 1 : -1;
+  const char* behind = side > 0 ? "west" : "east";
+  Kavrel_camera_set_direction(room.camera, -side, 0, 0);
+  Kavrel_camera_set_location(room.camera, 100 + 80 * side, 30, 50);
+  EXPECT_STREQ(name_of(Kavrel_engine_get_polygon_at_point_2D(w / 2, h / 2)), behind);
+  Kavrel_camera_set_location(room.camera, 100 + 80 * side, 50, 50);
+  EXPECT_STREQ(name_of(Kavrel_engine_get_polygon_at_point_2D(w / 2, h / 2)), "window");
+  Kavrel_camera_set_direction(room.camera, side, 0, 0);
+  Kavrel_camera_set_location(room.camera, 100 - 80 * side, 50, 50);
+  EXPECT_STREQ(name_of(Kavrel_engine_get_polygon_at_point_2D(w / 2, h / 2)), side > 0 ? "east" : "west");
   // Out of the room nothing is under any pixel.
   Kavrel_camera_set_location(room.camera, 1000, 1000, 1000);
   Kavrel_camera_set_direction(room.camera, 1, 1, 1);

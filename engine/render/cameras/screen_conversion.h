@@ -1,5 +1,6 @@
 // Conversions between the rendering window and the world for a camera: window pixels to
-// viewing rays, world points and edges to window pixels, and picking in the static world.
+// viewing rays, world points and edges to window pixels. What a pixel's ray meets is
+// picking's business (motion/picking.h).
 #pragma once
 #include "render/cameras/camera.h"
 
@@ -29,12 +30,6 @@ int screen_picture_to_window(const Camera* c, double column, double row, int win
 // the camera's plane or not projectable.
 int screen_world_point_to_window(Camera* c, const double world[3], int window_width, int window_height, int* x,
                                  int* y);
-
-// The polygon of the static world drawn nearest along the viewing ray through a window
-// pixel, found by testing every polygon of the world in iteration order; NULL when none.
-// `hit` (may be NULL) gets the point on it. Dynamic objects, and the movement test along a
-// pixel's ray: motion/picking.h.
-Polygon* screen_pick_polygon(Camera* c, double x, double y, int window_width, int window_height, double hit[3]);
 
 // Where the camera would stand, back along its viewing direction from `point`, for the
 // window rectangle (left, top, right, bottom) around it to fill the picture's width.
