@@ -20,7 +20,7 @@ constexpr uint8_t R_METAL = 16, R_FIRE = 17, R_LAMP = 18, R_COCKPIT = 19;
 // ---- pictures --------------------------------------------------------------------------
 
 // Shared pictures, the same file in every level (drawn only in the shared ramps).
-std::vector<PictureSpec> shared_pictures() {
+std::vector<PictureInfo> shared_pictures() {
   return {
       {1, "k001.tgd", 96, 40, 7, true, Look::craft, R_COCKPIT, 0},
       {2, "k002.tgd", 96, 40, 7, true, Look::craft_alt, R_COCKPIT, 1},
@@ -61,7 +61,7 @@ std::vector<PictureSpec> shared_pictures() {
 
 // A level's own pictures: numbered from `base` (the key of its first picture), drawn in
 // the level's ramps with the level's variant so that every level looks like itself.
-std::vector<PictureSpec> level_pictures(uint16_t base, uint8_t v) {
+std::vector<PictureInfo> level_pictures(uint16_t base, uint8_t v) {
   struct Row {
     uint16_t w, h;
     uint8_t frames;
@@ -89,7 +89,7 @@ std::vector<PictureSpec> level_pictures(uint16_t base, uint8_t v) {
       {200, 180, 2, true, Look::end_enemy, R_BOSS},    // 16
       {64, 48, 4, true, Look::flyer_saucer, R_GLOW},   // 17: the carrier
   };
-  std::vector<PictureSpec> out;
+  std::vector<PictureInfo> out;
   uint16_t n = 0;
   for (const Row& r : rows) {
     out.push_back({static_cast<uint16_t>(base + n), nullptr, r.w, r.h, r.frames, r.keyed, r.look, r.ramp,
@@ -106,8 +106,8 @@ using G = Grid;
 
 // The shared kinds: the craft, the panel and its indicators, the player's shots, the
 // explosions, banners and the pause menu.
-std::vector<KindSpec> shared_kinds() {
-  std::vector<KindSpec> k = {
+std::vector<KindInfo> shared_kinds() {
+  std::vector<KindInfo> k = {
       {1, "craft", F::craft, LAYER_CRAFT, 0, 0, G::none, 0, 1, 0, 7, 0, {12, 10, 72, 20}, -1, -1, 0, PickUp::none},
       {2, "craft, alternative picture", F::craft, LAYER_CRAFT, 0, 0, G::none, 0, 2, 0, 7, 0, {12, 8, 74, 24}, -1, -1, 0, PickUp::none},
       {3, "trail bubbles", F::explosion, LAYER_SMOKE, 0, 0, G::none, 0, 3, 0, 4, 90, {}, -1, -1, 0, PickUp::none},
@@ -142,7 +142,7 @@ std::vector<KindSpec> shared_kinds() {
     k.push_back({static_cast<uint16_t>(sprite::kGauge1 + 2 * s + 1), "energy edge", F::widget, LAYER_INDICATORS, 0, 0,
                  G::none, 0, 26, static_cast<uint8_t>(4 + s), 1, 0, {}, -1, -1, 0, PickUp::none});
   }
-  const KindSpec shots[] = {
+  const KindInfo shots[] = {
       {149, "extra weapon shot", F::player_shot, LAYER_PLAYER_SHOTS, 1, 0, G::none, 0, 11, 0, 2, 60, {0, 2, 28, 6}, 10, -1, 169, PickUp::none},
       {150, "beam", F::player_shot, LAYER_PLAYER_SHOTS, 2, 0, G::none, 0, 9, 0, 2, 60, {0, 1, 64, 4}, 10, -1, 169, PickUp::none},
       {151, "wide beam", F::player_shot, LAYER_PLAYER_SHOTS, 3, 0, G::none, 0, 9, 0, 2, 60, {0, 0, 64, 6}, 10, -1, 169, PickUp::none},
@@ -192,11 +192,11 @@ struct LevelPlan {
   const char* names[12];  // sky, far, ground, building, plant, near, dart, saucer, wing, jelly, walker, tank
 };
 
-std::vector<KindSpec> level_kinds(const LevelPlan& L) {
+std::vector<KindInfo> level_kinds(const LevelPlan& L) {
   auto id = [&](int i) { return static_cast<uint16_t>(L.b + i); };
   auto pic = [&](int i) { return static_cast<uint16_t>(L.p + i); };
   auto st = [&](int s) { return static_cast<int16_t>(s + (s * (L.tough - 1)) / 3); };
-  std::vector<KindSpec> k = {
+  std::vector<KindInfo> k = {
       {id(0), L.names[0], F::scenery_far, LAYER_SKY, 0, 0, G::none, 0, pic(0), 0, 1, 0, {}, -1, -1, 0, PickUp::none},
       {id(1), L.names[1], F::scenery_far, LAYER_FAR, 0, 0, G::none, 0, pic(1), 0, 1, 0, {}, -1, -1, 0, PickUp::none},
       {id(2), L.names[2], F::set_piece, LAYER_GROUND, 0, 0, G::body, 0, pic(2), 0, 1, 0, {0, 24, 256, 92}, -1, -1, 0, PickUp::none},
@@ -256,7 +256,7 @@ const LevelPlan kLevels[] = {
 };
 
 // Kinds a level has beside its plan: end-enemy parts and the armoured kinds.
-std::vector<KindSpec> level_extras() {
+std::vector<KindInfo> level_extras() {
   return {
       // Scene 2: the guardian's turret, a part of 330, and a sea mine that fields do not harm.
       {331, "guardian turret", F::end_enemy, LAYER_END_ENEMY, 120, 300, G::third, 400, 216, 1, 1, 0, {40, 20, 120, 100}, effect::kEndEnemyHit, 6, 0, PickUp::none},
@@ -275,7 +275,7 @@ std::vector<KindSpec> level_extras() {
 }
 
 // Extra pictures of some levels (beyond the plan's 18).
-std::vector<PictureSpec> level_extra_pictures() {
+std::vector<PictureInfo> level_extra_pictures() {
   return {{518, nullptr, 64, 440, 4, true, Look::flash, R_GLOW, 40}};
 }
 
@@ -292,13 +292,13 @@ const char* const kEndingLines[] = {
     "TARVESK", "THE EIGHT WORLDS", "ARE FREE AGAIN", "DUNES  REEF  ICE", "SWAMP  FIRE  CAVE",
     "STATION  CORE", "THANK YOU", "FOR PLAYING", "THE END"};
 
-std::vector<PictureSpec> title_pictures() {
-  std::vector<PictureSpec> v;
+std::vector<PictureInfo> title_pictures() {
+  std::vector<PictureInfo> v;
   // Glyphs s000-s035: letters 16 wide, digits 20 (the table of glyph widths).
   for (int g = 0; g < kGlyphs; ++g)
     v.push_back({static_cast<uint16_t>(kTitlePictureBase + g), nullptr, static_cast<uint16_t>(g < 26 ? 18 : 20), 28, 1,
                  true, Look::glyph, R_COCKPIT, static_cast<uint8_t>(g)});
-  const PictureSpec controls[] = {
+  const PictureInfo controls[] = {
       {936, nullptr, 800, 600, 1, false, Look::title_backdrop, R_SKY, 0},
       {937, nullptr, 14, 14, 2, true, Look::button, R_METAL, 0},     // minimise
       {938, nullptr, 14, 14, 2, true, Look::button, R_FIRE, 1},      // quit
@@ -322,8 +322,8 @@ std::vector<PictureSpec> title_pictures() {
   return v;
 }
 
-std::vector<KindSpec> title_kinds() {
-  std::vector<KindSpec> k;
+std::vector<KindInfo> title_kinds() {
+  std::vector<KindInfo> k;
   for (int g = 0; g < kGlyphs; ++g)
     k.push_back({static_cast<uint16_t>(kFirstGlyphKind + g), "glyph", F::glyph, LAYER_TEXT, 0, 0, G::none, 0,
                  static_cast<uint16_t>(kTitlePictureBase + g), 0, 1, 0, {}, -1, -1, 0, PickUp::none});
@@ -331,14 +331,14 @@ std::vector<KindSpec> title_kinds() {
                          "right speaker button", "sound knob", "music knob", "sound switch", "music switch",
                          "joystick switch", "start button"};
   for (int i = 0; i < 12; ++i) {
-    const PictureSpec* p = find_picture(936 + i);
+    const PictureInfo* p = find_picture(936 + i);
     k.push_back({static_cast<uint16_t>(kTitleControlKind + i), names[i], i == 0 ? F::set_piece : F::widget,
                  i == 0 ? LAYER_SKY : LAYER_BANNERS, 0, 0, G::none, 0, static_cast<uint16_t>(936 + i), 0,
                  p ? p->frames : uint8_t{1}, static_cast<uint16_t>(i == 6 || i == 7 ? 80 : i >= 8 && i <= 10 ? 150 : 100),
                  {}, -1, -1, 0, PickUp::none});
   }
   for (int d = 0; d < kDecorationPictures; ++d) {
-    const PictureSpec* p = find_picture(948 + d);
+    const PictureInfo* p = find_picture(948 + d);
     k.push_back({static_cast<uint16_t>(kDecorationKind + d), "decoration", F::set_piece, LAYER_FAR, 0, 0, G::none, 0,
                  static_cast<uint16_t>(948 + d), 0, p ? p->frames : uint8_t{1},
                  static_cast<uint16_t>(p && p->frames > 1 ? 200 + 37 * (d % 5) : 0), {}, -1, -1, 0, PickUp::none});
@@ -346,16 +346,16 @@ std::vector<KindSpec> title_kinds() {
   return k;
 }
 
-std::vector<PictureSpec> ending_pictures() {
-  std::vector<PictureSpec> v = {{kEndingPictureBase, nullptr, 800, 600, 1, false, Look::ending_backdrop, R_SKY, 0}};
+std::vector<PictureInfo> ending_pictures() {
+  std::vector<PictureInfo> v = {{kEndingPictureBase, nullptr, 800, 600, 1, false, Look::ending_backdrop, R_SKY, 0}};
   for (size_t i = 0; i < std::size(kEndingLines); ++i)
     v.push_back({static_cast<uint16_t>(kEndingPictureBase + 1 + i), nullptr, 600, 40, 1, true, Look::roll, R_COCKPIT,
                  static_cast<uint8_t>(i)});
   return v;
 }
 
-std::vector<KindSpec> ending_kinds() {
-  std::vector<KindSpec> k = {{1070, "ending backdrop", F::set_piece, LAYER_SKY, 0, 0, G::none, 0, kEndingPictureBase,
+std::vector<KindInfo> ending_kinds() {
+  std::vector<KindInfo> k = {{1070, "ending backdrop", F::set_piece, LAYER_SKY, 0, 0, G::none, 0, kEndingPictureBase,
                               0, 1, 0, {}, -1, -1, 0, PickUp::none}};
   for (size_t i = 0; i < std::size(kEndingLines); ++i)
     k.push_back({static_cast<uint16_t>(1071 + i), "ending roll line", F::set_piece, LAYER_TEXT, 0, 0, G::none, 0,
@@ -366,9 +366,9 @@ std::vector<KindSpec> ending_kinds() {
 // ---- assembling ------------------------------------------------------------------------
 
 struct Tables {
-  std::vector<PictureSpec> pictures;
-  std::vector<KindSpec> kinds;
-  std::array<SceneSpec, 10> scenes;
+  std::vector<PictureInfo> pictures;
+  std::vector<KindInfo> kinds;
+  std::array<SceneInfo, 10> scenes;
 };
 
 std::string numbered_file(const char* prefix, int n) {
@@ -385,7 +385,7 @@ void sort_unique(std::vector<uint16_t>& v) {
 }  // namespace
 
 // Scene builders live in catalogue_scenes.cpp.
-void build_scenes(std::array<SceneSpec, 10>& scenes, std::span<const KindSpec> kinds);
+void build_scenes(std::array<SceneInfo, 10>& scenes, std::span<const KindInfo> kinds);
 
 namespace {
 
@@ -394,17 +394,17 @@ Tables build_tables() {
   // Pictures first (kinds of the title look their frame counts up), then names: the
   // shared "k" files, then each level's own under its scene's prefix, the title's
   // s000-s116 and the ending's e000 onward.
-  auto add = [&](std::vector<PictureSpec> v) { t.pictures.insert(t.pictures.end(), v.begin(), v.end()); };
+  auto add = [&](std::vector<PictureInfo> v) { t.pictures.insert(t.pictures.end(), v.begin(), v.end()); };
   add(shared_pictures());
   const char* prefixes[] = {"ap", "bp", "cp", "dp", "ep", "fp", "gp", "hp"};
   for (int l = 0; l < 8; ++l) add(level_pictures(kLevels[l].p, static_cast<uint8_t>(l)));
   add(level_extra_pictures());
   add(title_pictures());
   add(ending_pictures());
-  std::sort(t.pictures.begin(), t.pictures.end(), [](const PictureSpec& a, const PictureSpec& b) { return a.id < b.id; });
+  std::sort(t.pictures.begin(), t.pictures.end(), [](const PictureInfo& a, const PictureInfo& b) { return a.id < b.id; });
   // The names stay where they are for the life of the program (pictures point at them).
   static std::deque<std::string> names;
-  for (PictureSpec& p : t.pictures) {
+  for (PictureInfo& p : t.pictures) {
     std::string name;
     if (p.file) name = p.file;
     else if (p.id >= kEndingPictureBase) name = numbered_file("e", p.id - kEndingPictureBase);
@@ -423,8 +423,8 @@ const Tables* g_building = nullptr;  // pictures are readable while the kinds ar
 
 const Tables& tables_ref();
 
-std::span<const PictureSpec> pictures() { return tables_ref().pictures; }
-std::span<const KindSpec> kinds() { return tables_ref().kinds; }
+std::span<const PictureInfo> pictures() { return tables_ref().pictures; }
+std::span<const KindInfo> kinds() { return tables_ref().kinds; }
 
 namespace {
 template <typename T>
@@ -434,24 +434,24 @@ const T* find_by_id(std::span<const T> v, int id) {
 }
 }  // namespace
 
-const PictureSpec* find_picture(int id) {
+const PictureInfo* find_picture(int id) {
   const Tables& t = g_building ? *g_building : tables_ref();
-  return find_by_id<PictureSpec>(t.pictures, id);
+  return find_by_id<PictureInfo>(t.pictures, id);
 }
-const KindSpec* find_kind(int id) { return find_by_id<KindSpec>(kinds(), id); }
+const KindInfo* find_kind(int id) { return find_by_id<KindInfo>(kinds(), id); }
 
 const Tables& tables_ref() {
   static const Tables t = [] {
     Tables t = build_tables();
     g_building = &t;
-    auto add = [&](std::vector<KindSpec> v) { t.kinds.insert(t.kinds.end(), v.begin(), v.end()); };
+    auto add = [&](std::vector<KindInfo> v) { t.kinds.insert(t.kinds.end(), v.begin(), v.end()); };
     add(shared_kinds());
     for (const LevelPlan& l : kLevels) add(level_kinds(l));
     add(level_extras());
     add(title_kinds());
     add(ending_kinds());
     g_building = nullptr;
-    std::sort(t.kinds.begin(), t.kinds.end(), [](const KindSpec& a, const KindSpec& b) { return a.id < b.id; });
+    std::sort(t.kinds.begin(), t.kinds.end(), [](const KindInfo& a, const KindInfo& b) { return a.id < b.id; });
     build_scenes(t.scenes, t.kinds);
     return t;
   }();
@@ -462,7 +462,7 @@ bool is_end_enemy(int id) {
   return std::find(sprite::kEndEnemies.begin(), sprite::kEndEnemies.end(), id) != sprite::kEndEnemies.end();
 }
 
-int draw_mode(const KindSpec& kind) {
+int draw_mode(const KindInfo& kind) {
   switch (kind.family) {
     case Family::scenery_far: return 2;
     case Family::scenery_near: return 3;
@@ -472,12 +472,12 @@ int draw_mode(const KindSpec& kind) {
   }
 }
 
-const SceneSpec* scene_spec(int scene) {
+const SceneInfo* scene_info(int scene) {
   if (scene < 1 || scene > 10) return nullptr;
   return &tables_ref().scenes[static_cast<size_t>(scene - 1)];
 }
 
-int picture_slot(const SceneSpec& scene, uint16_t picture) {
+int picture_slot(const SceneInfo& scene, uint16_t picture) {
   auto it = std::find(scene.pictures.begin(), scene.pictures.end(), picture);
   return it == scene.pictures.end() ? -1 : static_cast<int>(it - scene.pictures.begin());
 }
@@ -486,18 +486,18 @@ std::span<const char* const> title_lines() { return kTitleLines; }
 std::span<const char* const> ending_lines() { return kEndingLines; }
 
 // Kinds of a scene by id ranges, used by the scene builders.
-std::vector<uint16_t> kinds_between(std::span<const KindSpec> kinds, int first, int last) {
+std::vector<uint16_t> kinds_between(std::span<const KindInfo> kinds, int first, int last) {
   std::vector<uint16_t> v;
-  for (const KindSpec& k : kinds)
+  for (const KindInfo& k : kinds)
     if (k.id >= first && k.id <= last) v.push_back(k.id);
   return v;
 }
 
-void finish_scene_pictures(SceneSpec& s, std::span<const KindSpec> kinds) {
+void finish_scene_pictures(SceneInfo& s, std::span<const KindInfo> kinds) {
   // Own pictures first (by key), then the shared ones.
   std::vector<uint16_t> own, shared;
   for (uint16_t id : s.kinds) {
-    auto it = std::lower_bound(kinds.begin(), kinds.end(), id, [](const KindSpec& a, int i) { return a.id < i; });
+    auto it = std::lower_bound(kinds.begin(), kinds.end(), id, [](const KindInfo& a, int i) { return a.id < i; });
     if (it == kinds.end() || it->id != id || it->picture == 0) continue;
     (it->picture < 100 ? shared : own).push_back(it->picture);
   }

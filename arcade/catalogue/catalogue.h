@@ -76,7 +76,7 @@ enum class Look : uint8_t {
 };
 
 // A picture: frames side by side in one row, each frame_w x frame_h.
-struct PictureSpec {
+struct PictureInfo {
   uint16_t id;          // key of the picture (catalogue-wide)
   const char* file;     // its file name
   uint16_t frame_w, frame_h;
@@ -88,7 +88,7 @@ struct PictureSpec {
 };
 
 // Remains and sounds of a kind: effect slots (-1 none) and the sprite left behind.
-struct KindSpec {
+struct KindInfo {
   uint16_t id;
   const char* name;
   Family family;
@@ -97,7 +97,7 @@ struct KindSpec {
   uint16_t score;           // added when an enemy routine destroys it
   Grid grid;
   uint16_t contact_rate;    // energy per 10 ms of contact (10 = one unit a ms); 0: harmless
-  uint16_t picture;         // PictureSpec id; 0: no picture (a kind that only sets values)
+  uint16_t picture;         // PictureInfo id; 0: no picture (a kind that only sets values)
   uint8_t first_frame, frames;
   uint16_t frame_ms;        // animation step; 0: still
   Box box;                  // collision box within a frame
@@ -108,11 +108,11 @@ struct KindSpec {
 };
 
 // Every kind and every picture; sorted by id, ids unique.
-std::span<const KindSpec> kinds();
-std::span<const PictureSpec> pictures();
+std::span<const KindInfo> kinds();
+std::span<const PictureInfo> pictures();
 // nullptr for an id that names no kind / picture.
-const KindSpec* find_kind(int id);
-const PictureSpec* find_picture(int id);
+const KindInfo* find_kind(int id);
+const PictureInfo* find_picture(int id);
 
 // Fixed identifiers.
 namespace sprite {
@@ -142,7 +142,7 @@ bool is_end_enemy(int id);
 // Which vertical view offset an object of a kind is drawn with: 0 none (the panel, its
 // indicators, banners, text), 1 the craft's own (ground, units, flyers, shots), 2 the far
 // one (2/5 of it), 3 the near one (3/2 of it).
-int draw_mode(const KindSpec& kind);
+int draw_mode(const KindInfo& kind);
 
 // Effect numbers the game plays by number.
 namespace effect {
@@ -153,7 +153,7 @@ constexpr int kSceneOwn1 = 18, kEndEnemyHit = 19, kSceneOwn3 = 20, kBanner = 21,
 constexpr int kPassing = 25;  // scene 8's timed sound
 }  // namespace effect
 
-struct EffectSpec {
+struct EffectInfo {
   std::string name;  // "" = unused slot
   int copies = 0;
   const char* sound = "";  // what it sounds like (for tarvesk-content)
@@ -171,7 +171,7 @@ struct PathPoint {
   int16_t x, y;
 };
 
-// A level's own kinds by their place from its first kind (SceneSpec::first_kind).
+// A level's own kinds by their place from its first kind (SceneInfo::first_kind).
 enum LevelRole : uint16_t {
   ROLE_SKY = 0, ROLE_FAR, ROLE_GROUND, ROLE_BUILDING, ROLE_PLANT, ROLE_NEAR, ROLE_DART, ROLE_SAUCER,
   ROLE_WING, ROLE_JELLY, ROLE_WALKER, ROLE_TANK, ROLE_TURRET, ROLE_MINE, ROLE_SHOT, ROLE_HEAVY_SHOT,
@@ -179,14 +179,14 @@ enum LevelRole : uint16_t {
   ROLE_CARRIER = 23, ROLE_GUARDIAN_SHOT = 24,
 };
 
-struct SceneSpec {
+struct SceneInfo {
   int scene;                        // 1..10
   const char* name;
   uint16_t first_kind = 0;          // a level's first own kind (LevelRole 0)
   int32_t level_length;
   std::vector<uint16_t> kinds;      // every kind the scene may spawn
   std::vector<uint16_t> pictures;   // the sprite list, in order: its own pictures, then shared
-  std::array<EffectSpec, 32> effects;
+  std::array<EffectInfo, 32> effects;
   int effect_count = 0;
   std::array<uint16_t, 7> pick_ups{};  // weapon 2, energy, weapon 3, weapon 1, life, extra, shield; 0 = none
   uint16_t trail = 0;               // the craft's trail sprite (scenes 2, 4, 6, 9)
@@ -200,9 +200,9 @@ struct SceneSpec {
 };
 
 // Scene 1..10; nullptr for any other number.
-const SceneSpec* scene_spec(int scene);
+const SceneInfo* scene_info(int scene);
 // Index of a picture in a scene's sprite list, -1 when it is not in it.
-int picture_slot(const SceneSpec& scene, uint16_t picture);
+int picture_slot(const SceneInfo& scene, uint16_t picture);
 
 // Scene 5's 26 timed sounds (an effect above 25 also brings sprite 1125) and scene 8's
 // positions at which effect 25 plays.

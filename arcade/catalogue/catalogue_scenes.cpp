@@ -9,8 +9,8 @@
 
 namespace tarvesk {
 
-std::vector<uint16_t> kinds_between(std::span<const KindSpec> kinds, int first, int last);
-void finish_scene_pictures(SceneSpec& s, std::span<const KindSpec> kinds);
+std::vector<uint16_t> kinds_between(std::span<const KindInfo> kinds, int first, int last);
+void finish_scene_pictures(SceneInfo& s, std::span<const KindInfo> kinds);
 
 namespace {
 
@@ -31,7 +31,7 @@ struct OwnEffect {
   int copies;
 };
 
-void level_effects(SceneSpec& s, char common, char own, int used, std::initializer_list<OwnEffect> mine) {
+void level_effects(SceneInfo& s, char common, char own, int used, std::initializer_list<OwnEffect> mine) {
   for (int i = 0; i < 18; ++i) s.effects[static_cast<size_t>(i)] = {numbered(common, i + 1), 5, kCommonSounds[i]};
   s.effects[21] = {numbered(common, 19), 1, "banner"};
   s.effects[22] = {numbered(common, 20), 1, "menu"};
@@ -63,7 +63,7 @@ std::vector<std::vector<PathPoint>> level_paths(int wobble) {
 
 }  // namespace
 
-void build_scenes(std::array<SceneSpec, 10>& scenes, std::span<const KindSpec> kinds) {
+void build_scenes(std::array<SceneInfo, 10>& scenes, std::span<const KindInfo> kinds) {
   struct Level {
     int scene;
     const char* name;
@@ -83,7 +83,7 @@ void build_scenes(std::array<SceneSpec, 10>& scenes, std::span<const KindSpec> k
       {9, "the core", 14500, 1095, 1119, {}, {1122}},
   };
   for (const Level& l : levels) {
-    SceneSpec& s = scenes[static_cast<size_t>(l.scene - 1)];
+    SceneInfo& s = scenes[static_cast<size_t>(l.scene - 1)];
     s.scene = l.scene;
     s.name = l.name;
     s.level_length = l.length;
@@ -144,7 +144,7 @@ void build_scenes(std::array<SceneSpec, 10>& scenes, std::span<const KindSpec> k
                  E{25, "thud", 5}, E{26, "chime", 5}, E{27, "buzz", 5}, E{28, "heartbeat", 1}, E{29, "siren", 1}});
 
   // The title.
-  SceneSpec& title = scenes[6];
+  SceneInfo& title = scenes[6];
   title.scene = 7;
   title.name = "the title";
   title.level_length = 20000;
@@ -154,7 +154,7 @@ void build_scenes(std::array<SceneSpec, 10>& scenes, std::span<const KindSpec> k
   title.effect_count = 1;
 
   // The ending.
-  SceneSpec& ending = scenes[9];
+  SceneInfo& ending = scenes[9];
   ending.scene = 10;
   ending.name = "the ending";
   ending.level_length = 20000;

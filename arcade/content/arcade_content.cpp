@@ -69,22 +69,22 @@ bool write_arcade_content(const std::string& native_dir) {
   std::map<std::string, const char*> effects;  // file -> its sound (the first scene naming it)
   for (int scene = 1; scene <= kSceneCount; ++scene) {
     const SceneFiles& files = *scene_files(scene);
-    const SceneSpec& spec = *scene_spec(scene);
+    const SceneInfo& info = *scene_info(scene);
     const std::string palette = write_palette(content::scene_palette(scene));
     if (!put(native_dir, files.palette, palette) || !put(native_dir, files.loading_palette, palette)) return false;
     if (!files.loading_picture.empty() &&
         !put(native_dir, files.loading_picture, write_picture(content::loading_picture(scene))))
       return false;
-    for (uint16_t id : spec.pictures) {
-      const PictureSpec* p = find_picture(id);
+    for (uint16_t id : info.pictures) {
+      const PictureInfo* p = find_picture(id);
       if (!written.insert(p->file).second) continue;
       if (!put(native_dir, p->file, write_picture(content::draw_picture(*p)))) return false;
     }
     if (!files.layout.empty() && !put(native_dir, files.layout, write_layout(content::level_layout(scene)))) return false;
     if (!files.schedule.empty() && !put(native_dir, files.schedule, write_schedule(content::level_schedule(scene))))
       return false;
-    for (int slot = 0; slot < spec.effect_count; ++slot) {
-      const EffectSpec& e = spec.effects[static_cast<size_t>(slot)];
+    for (int slot = 0; slot < info.effect_count; ++slot) {
+      const EffectInfo& e = info.effects[static_cast<size_t>(slot)];
       if (!e.name.empty()) effects.emplace(e.name, e.sound);
     }
     if (!put(native_dir, files.music, write_sound(content::music(scene, false)))) return false;

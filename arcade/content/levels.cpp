@@ -20,11 +20,11 @@ struct Rng {
   int between(int lo, int hi) { return lo + int(next() % uint32_t(hi - lo + 1)); }
 };
 
-uint16_t role(const SceneSpec& s, int r) { return static_cast<uint16_t>(s.first_kind + r); }
+uint16_t role(const SceneInfo& s, int r) { return static_cast<uint16_t>(s.first_kind + r); }
 
 int frame_height(uint16_t kind) {
-  const KindSpec* k = find_kind(kind);
-  const PictureSpec* p = k ? find_picture(k->picture) : nullptr;
+  const KindInfo* k = find_kind(kind);
+  const PictureInfo* p = k ? find_picture(k->picture) : nullptr;
   return p ? p->frame_h : 0;
 }
 
@@ -37,7 +37,7 @@ void sort_list(std::vector<LayoutRecord>& list) {
 }
 
 // The flyer kinds a wave may use at a point of the level (0..1 along it).
-uint16_t wave_kind(const SceneSpec& s, double progress, Rng& rng) {
+uint16_t wave_kind(const SceneInfo& s, double progress, Rng& rng) {
   const int pool[] = {ROLE_DART, ROLE_SAUCER, ROLE_WING, ROLE_MINE, ROLE_JELLY};
   const int open = std::clamp(2 + int(progress * 4), 2, 5);
   return role(s, pool[rng.next() % uint32_t(open)]);
@@ -49,7 +49,7 @@ int wave_size(double progress) { return 3 + int(progress * 4); }
 
 Layout level_layout(int scene) {
   Layout out;
-  const SceneSpec* s = scene_spec(scene);
+  const SceneInfo* s = scene_info(scene);
   if (!s || s->first_kind == 0) return out;
   Rng rng{static_cast<uint32_t>(scene) * 7919u};
   const int32_t length = s->level_length, far_end = length * 2 / 5 + 800, near_end = length * 5 / 2 + 800;
@@ -74,7 +74,7 @@ Layout level_layout(int scene) {
   }
   // The armoured kinds some levels have.
   for (uint16_t id : s->kinds) {
-    const KindSpec* k = find_kind(id);
+    const KindInfo* k = find_kind(id);
     if (!k || k->family != Family::ground_unit || (id >= s->first_kind && id <= s->first_kind + ROLE_GUARDIAN_SHOT)) continue;
     for (int32_t p = length / 3 + (id % 7) * 211; p < length - 2000; p += length / 4)
       add(ground, p, kGroundY + 4 - frame_height(id), id);
@@ -115,7 +115,7 @@ Layout level_layout(int scene) {
 
 Schedule level_schedule(int scene) {
   Schedule out;
-  const SceneSpec* s = scene_spec(scene);
+  const SceneInfo* s = scene_info(scene);
   if (!s || scene < 1 || scene > 5) return out;
   Rng rng{static_cast<uint32_t>(scene) * 104729u};
   const int32_t length = s->level_length;

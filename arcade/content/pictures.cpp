@@ -458,7 +458,7 @@ void ending_backdrop(Canvas& c) {
 
 }  // namespace
 
-Picture draw_picture(const PictureSpec& p) {
+Picture draw_picture(const PictureInfo& p) {
   const int frames = std::max<int>(1, p.frames);
   Canvas c(p.frame_w * frames, p.frame_h, p.keyed ? kKey : kClear);
   for (int f = 0; f < frames; ++f) {
@@ -592,15 +592,15 @@ Picture loading_picture(int scene) {
     const int top = int(420 + ridge(x, 800, scene, 40));
     for (int y = top; y < 600; ++y) c.set(x, y, shade(1, std::clamp(8 - (y - top) / 20, 1, 12)));
   }
-  const SceneSpec* s = scene_spec(scene);
+  const SceneInfo* s = scene_info(scene);
   std::string title = scene == 7 ? "TARVESK" : "LEVEL " + std::to_string(scene <= 6 ? scene : scene - 1);
   c.text((800 - Canvas::text_width(title, 6)) / 2, 120, title, 6, 5, COCKPIT);
   std::string name = s ? s->name : "";
   for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   c.text((800 - Canvas::text_width(name, 3)) / 2, 230, name, 3, 3, LAMP);
   // The craft, large, crossing the middle.
-  PictureSpec craft_spec = *find_picture(1);
-  Picture cp = draw_picture(craft_spec);
+  PictureInfo craft_info = *find_picture(1);
+  Picture cp = draw_picture(craft_info);
   for (int y = 0; y < 40 * 3; ++y)
     for (int x = 0; x < 96 * 3; ++x) {
       const uint8_t v = cp.pixels[size_t(y / 3) * size_t(cp.width) + size_t(3 * 96 + x / 3)];

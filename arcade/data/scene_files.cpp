@@ -28,14 +28,14 @@ std::array<SceneFiles, kSceneCount> build() {
     s.end_music = end_music[i];
     s.loading_picture = pictures[i];
     s.loading_palette = loading_palettes[i];
-    const SceneSpec* spec = scene_spec(static_cast<int>(i) + 1);
-    for (uint16_t id : spec->pictures) {
-      const PictureSpec* p = find_picture(id);
+    const SceneInfo* info = scene_info(static_cast<int>(i) + 1);
+    for (uint16_t id : info->pictures) {
+      const PictureInfo* p = find_picture(id);
       s.sprites.push_back({p->file, p->keyed});
     }
     for (size_t slot = 0; slot < kEffectSlots; ++slot)
-      s.effects[slot] = {spec->effects[slot].name, spec->effects[slot].copies};
-    s.effect_count = spec->effect_count;
+      s.effects[slot] = {info->effects[slot].name, info->effects[slot].copies};
+    s.effect_count = info->effect_count;
   }
   return t;
 }

@@ -49,11 +49,11 @@ bool is_level(int scene) { return scene != 7 && scene != 10; }
 
 std::set<int> effects_used(int scene) {
   std::set<int> used;
-  const SceneSpec& s = *scene_spec(scene);
+  const SceneInfo& s = *scene_info(scene);
   if (scene == 7) used.insert(effect::kPickUp);
   if (is_level(scene)) used.insert(std::begin(kLevelEffects), std::end(kLevelEffects));
   for (uint16_t id : s.kinds) {
-    const KindSpec* k = find_kind(id);
+    const KindInfo* k = find_kind(id);
     if (k->hit_effect >= 0) used.insert(k->hit_effect);
     if (k->end_effect >= 0) used.insert(k->end_effect);
   }
@@ -114,28 +114,28 @@ TEST(Content, PalettesKeepTheirFixedEntries) {
 }
 
 TEST(Content, PicturesHaveTheirCatalogueSizesAndKeys) {
-  for (const PictureSpec& spec : pictures()) {
-    SCOPED_TRACE(spec.file);
+  for (const PictureInfo& info : pictures()) {
+    SCOPED_TRACE(info.file);
     Picture p;
     ErrorState e;
-    ASSERT_TRUE(load_picture(path_of(spec.file), &p, e));
-    EXPECT_EQ(p.width, spec.frame_w * spec.frames);
-    EXPECT_EQ(p.height, spec.frame_h);
+    ASSERT_TRUE(load_picture(path_of(info.file), &p, e));
+    EXPECT_EQ(p.width, info.frame_w * info.frames);
+    EXPECT_EQ(p.height, info.frame_h);
     const size_t keyed = size_t(std::count(p.pixels.begin(), p.pixels.end(), 255));
     // A keyed picture has something to see; a plain one shows no key colour.
-    if (spec.keyed) {
+    if (info.keyed) {
       EXPECT_LT(keyed, p.pixels.size());
     } else {
       EXPECT_EQ(keyed, 0u);
     }
     // The shared pictures use only the shared range, so they look the same in every level.
-    if (spec.id < 100) {
+    if (info.id < 100) {
       EXPECT_TRUE(std::all_of(p.pixels.begin(), p.pixels.end(), [](uint8_t v) { return v >= 192; }));
     }
   }
   for (int scene = 1; scene <= kSceneCount; ++scene) {
     const SceneFiles& f = *scene_files(scene);
-    const SceneSpec& s = *scene_spec(scene);
+    const SceneInfo& s = *scene_info(scene);
     ASSERT_EQ(f.sprites.size(), s.pictures.size());
     for (size_t i = 0; i < f.sprites.size(); ++i) EXPECT_EQ(f.sprites[i].colour_key, find_picture(s.pictures[i])->keyed);
   }
@@ -143,14 +143,14 @@ TEST(Content, PicturesHaveTheirCatalogueSizesAndKeys) {
 
 TEST(Content, KindsKeepTheirBounds) {
   int last = 0;
-  for (const KindSpec& k : kinds()) {
+  for (const KindInfo& k : kinds()) {
     SCOPED_TRACE(std::to_string(k.id) + " " + k.name);
     EXPECT_GT(k.id, last);  // sorted, unique
     last = k.id;
     EXPECT_GE(k.id, kFirstSpriteId);
     EXPECT_LE(k.id, kLastSpriteId);
     EXPECT_LT(k.layer, kLayers);
-    const PictureSpec* p = find_picture(k.picture);
+    const PictureInfo* p = find_picture(k.picture);
     ASSERT_NE(p, nullptr);
     EXPECT_GE(k.frames, 1);
     EXPECT_LE(k.first_frame + k.frames, p->frames);
@@ -172,6 +172,43 @@ TEST(Content, KindsKeepTheirBounds) {
   }
 }
 
+// The game's own page on the catalogue lists every kind; each row must say what the
+// catalogue says (id, name, family, layer, strength, score, grid, contact).
+TEST(Content, TheCataloguePageListsEveryKindAsItIs) {
+  const char* family_names[] = {"far scenery", "near scenery", "set piece", "path flyer", "ground unit",
+                                "enemy shot",  "explosion",    "pick-up",   "end enemy",  "banner",
+                                "widget",      "glyph",        "craft",     "player shot"};
+  const char* grid_names[] = {"-", "body", "second", "third"};
+  std::ifstream in((std::filesystem::path(__FILE__).parent_path().parent_path() / "CATALOGUE.md").string());
+  ASSERT_TRUE(in.good());
+  std::string line;
+  bool table = false;
+  std::set<int> listed;
+  while (std::getline(in, line)) {
+    if (line == "## Every kind") table = true;
+    if (!table || line.rfind("| ", 0) != 0 || line.rfind("| Id", 0) == 0) continue;
+    std::vector<std::string> cells;
+    std::stringstream row(line.substr(2));
+    std::string cell;
+    while (std::getline(row, cell, '|')) cells.push_back(cell.substr(0, cell.find_last_not_of(' ') + 1).substr(cell.find_first_not_of(' ')));
+    ASSERT_GE(cells.size(), 8u) << line;
+    const KindInfo* k = find_kind(std::stoi(cells[0]));
+    ASSERT_NE(k, nullptr) << line;
+    listed.insert(k->id);
+    EXPECT_EQ(cells[1], k->name) << line;
+    EXPECT_EQ(cells[2], family_names[static_cast<int>(k->family)]) << line;
+    EXPECT_EQ(std::stoi(cells[3]), k->layer) << line;
+    EXPECT_EQ(std::stoi(cells[4]), k->strength) << line;
+    EXPECT_EQ(std::stoi(cells[5]), k->score) << line;
+    EXPECT_EQ(cells[6], grid_names[static_cast<int>(k->grid)]) << line;
+    EXPECT_EQ(std::stoi(cells[7]), k->contact_rate) << line;
+  }
+  for (const KindInfo& k : kinds()) {
+    const bool elsewhere = (k.id >= 900 && k.id <= 1020) || (k.id >= 1070 && k.id <= 1094);
+    EXPECT_EQ(listed.count(k.id), elsewhere ? 0u : 1u) << k.id;
+  }
+}
+
 TEST(Content, FixedIdentifiersKeepTheirMeanings) {
   struct Case {
     int first, last;
@@ -187,7 +224,7 @@ TEST(Content, FixedIdentifiersKeepTheirMeanings) {
   };
   for (const Case& c : cases)
     for (int id = c.first; id <= c.last; ++id) {
-      const KindSpec* k = find_kind(id);
+      const KindInfo* k = find_kind(id);
       ASSERT_NE(k, nullptr) << id;
       EXPECT_EQ(k->family, c.family) << id;
       EXPECT_EQ(k->layer, c.layer) << id;
@@ -207,10 +244,10 @@ TEST(Content, FixedIdentifiersKeepTheirMeanings) {
 TEST(Content, ScenesKeepTheirLists) {
   for (int scene = 1; scene <= kSceneCount; ++scene) {
     SCOPED_TRACE("scene " + std::to_string(scene));
-    const SceneSpec& s = *scene_spec(scene);
+    const SceneInfo& s = *scene_info(scene);
     EXPECT_LE(s.pictures.size(), kMaxSprites);
     for (uint16_t id : s.kinds) {
-      const KindSpec* k = find_kind(id);
+      const KindInfo* k = find_kind(id);
       ASSERT_NE(k, nullptr) << id;
       EXPECT_GE(picture_slot(s, k->picture), 0) << id;
       if (k->remains) {
@@ -248,13 +285,13 @@ TEST(Content, EveryEffectASceneUsesIsThere) {
       EXPECT_TRUE(kp::file_exists(path_of(slot.name)));
     }
   }
-  for (int32_t p : scene8_sound_positions()) EXPECT_LT(p, scene_spec(8)->level_length);
+  for (int32_t p : scene8_sound_positions()) EXPECT_LT(p, scene_info(8)->level_length);
 }
 
 TEST(Content, LayoutsAreSortedWithinBoundsAndEndInAnEnemy) {
   for (int scene = 1; scene <= kSceneCount; ++scene) {
     const SceneFiles& f = *scene_files(scene);
-    const SceneSpec& s = *scene_spec(scene);
+    const SceneInfo& s = *scene_info(scene);
     SCOPED_TRACE("scene " + std::to_string(scene));
     Layout layout;
     Schedule schedule;
@@ -304,14 +341,14 @@ TEST(Content, EachLevelGrowsHarder) {
   // The strength of what comes at the craft, summed over the first and the last third.
   for (int scene : {1, 2, 3, 4, 5, 6, 8, 9}) {
     const SceneFiles& f = *scene_files(scene);
-    const SceneSpec& s = *scene_spec(scene);
+    const SceneInfo& s = *scene_info(scene);
     Layout layout;
     Schedule schedule;
     ErrorState e;
     ASSERT_TRUE(load_scene_layouts(kData, f, &layout, &schedule, e));
     long first = 0, last = 0;
     auto count = [&](int32_t position, uint16_t sprite) {
-      const KindSpec* k = find_kind(sprite);
+      const KindInfo* k = find_kind(sprite);
       if (k->family != Family::path_flyer && k->family != Family::ground_unit) return;
       if (position < s.level_length / 3) first += k->strength + 1;
       else if (position > s.level_length * 2 / 3) last += k->strength + 1;

@@ -45,7 +45,7 @@ inline Screen first_screen(const std::string& dir, int scene) {
   using namespace tarvesk;
   Screen out;
   const SceneFiles* files = scene_files(scene);
-  const SceneSpec* spec = scene_spec(scene);
+  const SceneInfo* info = scene_info(scene);
   ErrorState e;
   if (!load_palette(data_path(dir, files->palette), &out.palette, e)) {
     out.why = format_error(e.code, e.detail);
@@ -59,7 +59,7 @@ inline Screen first_screen(const std::string& dir, int scene) {
     }
   std::array<std::vector<Placement>, kLayers> layers;
   auto place = [&](uint16_t kind, int x, int y, int frame = 0) {
-    const KindSpec* k = find_kind(kind);
+    const KindInfo* k = find_kind(kind);
     if (k) layers[k->layer].push_back({kind, x, y, frame});
   };
   int offset1 = 0;
@@ -114,9 +114,9 @@ inline Screen first_screen(const std::string& dir, int scene) {
   const int offsets[4] = {0, offset1, offset1 * 2 / 5, offset1 * 3 / 2};
   for (const auto& layer : layers)
     for (const Placement& p : layer) {
-      const KindSpec* k = find_kind(p.kind);
-      const PictureSpec* ps = find_picture(k->picture);
-      const int slot = ps ? picture_slot(*spec, ps->id) : -1;
+      const KindInfo* k = find_kind(p.kind);
+      const PictureInfo* ps = find_picture(k->picture);
+      const int slot = ps ? picture_slot(*info, ps->id) : -1;
       if (slot < 0) {
         out.why = "kind " + std::to_string(p.kind) + " has no picture in the scene";
         return out;
