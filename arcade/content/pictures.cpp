@@ -196,6 +196,15 @@ void sky(Canvas& c, uint8_t ramp, int v) {
       if ((x + y) % 2 && (y * 12 % c.fh()) > c.fh() / 2) ++level;
       c.set(x, y, shade(ramp, level));
     }
+  if (v / 8 == 5 || v / 8 == 7) {
+    // Under ground (the caves, the core): a ceiling of hanging spikes instead of stars.
+    for (int x = 0; x < c.fw(); ++x) {
+      const int spike = int(hash3(x / 20, v, 4) % 90) * (10 - std::abs(x % 20 - 10)) / 10;
+      const int hang = int(30 + ridge(x, c.fw(), v + 17, 18)) + spike;
+      for (int y = 0; y < hang && y < c.fh(); ++y) c.set(x, y, shade(ramp, std::clamp(1 + (hang - y) / 24, 0, 4)));
+    }
+    return;
+  }
   // Stars in the dark top (wrapping with the tile).
   for (int i = 0; i < 60; ++i) {
     const int x = int(hash3(i, v, 1) % unsigned(c.fw())), y = int(hash3(i, v, 2) % unsigned(c.fh() / 3));

@@ -460,6 +460,11 @@ TEST(Content, FirstScreensMatchTheirGoldens) {
     if (scratch) {
       kp::png_write(std::string(scratch) + "/first_screen_" + std::to_string(scene) + ".png", s.image());
       kp::png_write(std::string(scratch) + "/sprites_" + std::to_string(scene) + ".png", arcade_test::sprite_sheet(kData, scene).image());
+      if (scene == 1) {  // the pictures every level shares, after the level's own
+        const size_t own = size_t(std::count_if(scene_info(1)->pictures.begin(), scene_info(1)->pictures.end(),
+                                                [](uint16_t id) { return id >= 100; }));
+        kp::png_write(std::string(scratch) + "/sprites_shared.png", arcade_test::sprite_sheet(kData, 1, own).image());
+      }
     }
     if (!std::getenv("KAVREL_UPDATE_GOLDEN")) {
       EXPECT_EQ(want[scene], hex) << "scene " << scene << " differs from " << golden;

@@ -138,7 +138,7 @@ inline Screen first_screen(const std::string& dir, int scene) {
 
 // Every picture of a scene side by side on one screen, rows filled left to right, for
 // people to look at (large ones are cut at the screen's edge).
-inline Screen sprite_sheet(const std::string& dir, int scene) {
+inline Screen sprite_sheet(const std::string& dir, int scene, size_t first = 0) {
   using namespace tarvesk;
   Screen out;
   const SceneFiles* files = scene_files(scene);
@@ -146,9 +146,10 @@ inline Screen sprite_sheet(const std::string& dir, int scene) {
   if (!load_palette(data_path(dir, files->palette), &out.palette, e)) return out;
   std::fill(out.pixels.begin(), out.pixels.end(), uint8_t{253});
   int x = 0, y = 0, row = 0;
-  for (const SpriteFile& f : files->sprites) {
+  for (size_t i = first; i < files->sprites.size(); ++i) {
+    const SpriteFile& f = files->sprites[i];
     Picture p;
-    if (!load_picture(data_path(dir, f.name), &p, e) || p.width > 400 || p.height > 200) continue;
+    if (!load_picture(data_path(dir, f.name), &p, e) || p.width > 800 || p.height > 200) continue;
     if (x + p.width > 800) x = 0, y += row + 2, row = 0;
     for (int py = 0; py < p.height; ++py)
       for (int px = 0; px < p.width; ++px)
