@@ -2,6 +2,7 @@
 // level with its own numbers, pictures and tuning; the rows below are written out per
 // level so that a change to one level's balance stays in that level.
 #include "catalogue/catalogue.h"
+#include "catalogue/catalogue_build.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -384,9 +385,6 @@ void sort_unique(std::vector<uint16_t>& v) {
 
 }  // namespace
 
-// Scene builders live in catalogue_scenes.cpp.
-void build_scenes(std::array<SceneInfo, 10>& scenes, std::span<const KindInfo> kinds);
-
 namespace {
 
 Tables build_tables() {
@@ -419,9 +417,8 @@ Tables build_tables() {
 
 namespace {
 const Tables* g_building = nullptr;  // pictures are readable while the kinds are built
-}
-
 const Tables& tables_ref();
+}  // namespace
 
 std::span<const PictureInfo> pictures() { return tables_ref().pictures; }
 std::span<const KindInfo> kinds() { return tables_ref().kinds; }
@@ -440,6 +437,7 @@ const PictureInfo* find_picture(int id) {
 }
 const KindInfo* find_kind(int id) { return find_by_id<KindInfo>(kinds(), id); }
 
+namespace {
 const Tables& tables_ref() {
   static const Tables t = [] {
     Tables t = build_tables();
@@ -452,11 +450,12 @@ const Tables& tables_ref() {
     add(ending_kinds());
     g_building = nullptr;
     std::sort(t.kinds.begin(), t.kinds.end(), [](const KindInfo& a, const KindInfo& b) { return a.id < b.id; });
-    build_scenes(t.scenes, t.kinds);
+    catalogue_build::build_scenes(t.scenes, t.kinds);
     return t;
   }();
   return t;
 }
+}  // namespace
 
 bool is_end_enemy(int id) {
   return std::find(sprite::kEndEnemies.begin(), sprite::kEndEnemies.end(), id) != sprite::kEndEnemies.end();
@@ -485,7 +484,8 @@ int picture_slot(const SceneInfo& scene, uint16_t picture) {
 std::span<const char* const> title_lines() { return kTitleLines; }
 std::span<const char* const> ending_lines() { return kEndingLines; }
 
-// Kinds of a scene by id ranges, used by the scene builders.
+namespace catalogue_build {
+
 std::vector<uint16_t> kinds_between(std::span<const KindInfo> kinds, int first, int last) {
   std::vector<uint16_t> v;
   for (const KindInfo& k : kinds)
@@ -506,5 +506,7 @@ void finish_scene_pictures(SceneInfo& s, std::span<const KindInfo> kinds) {
   s.pictures = own;
   s.pictures.insert(s.pictures.end(), shared.begin(), shared.end());
 }
+
+}  // namespace catalogue_build
 
 }  // namespace tarvesk

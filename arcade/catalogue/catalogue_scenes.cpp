@@ -5,12 +5,13 @@
 #include <string>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/catalogue_build.h"
 #include "kplatform/input.h"
 
 namespace tarvesk {
 
-std::vector<uint16_t> kinds_between(std::span<const KindInfo> kinds, int first, int last);
-void finish_scene_pictures(SceneInfo& s, std::span<const KindInfo> kinds);
+using catalogue_build::finish_scene_pictures;
+using catalogue_build::kinds_between;
 
 namespace {
 
@@ -63,7 +64,7 @@ std::vector<std::vector<PathPoint>> level_paths(int wobble) {
 
 }  // namespace
 
-void build_scenes(std::array<SceneInfo, 10>& scenes, std::span<const KindInfo> kinds) {
+void catalogue_build::build_scenes(std::array<SceneInfo, 10>& scenes, std::span<const KindInfo> kinds) {
   struct Level {
     int scene;
     const char* name;

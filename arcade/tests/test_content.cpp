@@ -83,18 +83,21 @@ TEST(Content, EveryFileEachSceneNamesReads) {
     Layout layout;
     Schedule schedule;
     EXPECT_TRUE(load_scene_layouts(kData, f, &layout, &schedule, e)) << format_error(e.code, e.detail);
+    // Music: short loops; effects: short sounds. Both small files.
     for (const std::string& m : {f.music, f.end_music}) {
       Sound sound;
-      if (!m.empty()) {
-        EXPECT_TRUE(load_sound(path_of(m), &sound, e, ERR_MUSIC_READ)) << m;
-      }
+      if (m.empty()) continue;
+      ASSERT_TRUE(load_sound(path_of(m), &sound, e, ERR_MUSIC_READ)) << m;
+      EXPECT_GT(sound.samples.size(), 0u);
+      EXPECT_LE(sound.samples.size(), size_t(sound.format.bytes_per_second) * 12) << m;
     }
     for (int slot = 0; slot < f.effect_count; ++slot) {
       const EffectSlot& slot_file = f.effects[size_t(slot)];
       Sound sound;
-      if (!slot_file.name.empty()) {
-        EXPECT_TRUE(load_sound(path_of(slot_file.name), &sound, e, ERR_EFFECT_READ)) << slot_file.name;
-      }
+      if (slot_file.name.empty()) continue;
+      ASSERT_TRUE(load_sound(path_of(slot_file.name), &sound, e, ERR_EFFECT_READ)) << slot_file.name;
+      EXPECT_GT(sound.samples.size(), 0u);
+      EXPECT_LE(sound.samples.size(), size_t(sound.format.bytes_per_second) * 2) << slot_file.name;
     }
   }
 }
@@ -139,6 +142,29 @@ TEST(Content, PicturesHaveTheirCatalogueSizesAndKeys) {
     ASSERT_EQ(f.sprites.size(), s.pictures.size());
     for (size_t i = 0; i < f.sprites.size(); ++i) EXPECT_EQ(f.sprites[i].colour_key, find_picture(s.pictures[i])->keyed);
   }
+}
+
+// Scenery tiles join without a seam: a tile's last column runs on into its first no more
+// abruptly than any two of its neighbouring columns.
+TEST(Content, SceneryTilesJoinWithoutASeam) {
+  int tiles = 0;
+  for (const PictureInfo& info : pictures()) {
+    if (info.look != Look::sky && info.look != Look::far_range && info.look != Look::ground_strip) continue;
+    Picture p;
+    ErrorState e;
+    ASSERT_TRUE(load_picture(path_of(info.file), &p, e));
+    auto step = [&](int a, int b) {
+      long d = 0;
+      for (int y = 0; y < p.height; ++y)
+        d += std::abs(int(p.pixels[size_t(y) * size_t(p.width) + size_t(a)]) - int(p.pixels[size_t(y) * size_t(p.width) + size_t(b)]));
+      return d;
+    };
+    long inner = 0;
+    for (int x = 1; x < p.width; ++x) inner = std::max(inner, step(x - 1, x));
+    EXPECT_LE(step(p.width - 1, 0), inner) << info.file;
+    ++tiles;
+  }
+  EXPECT_EQ(tiles, 24);
 }
 
 TEST(Content, KindsKeepTheirBounds) {
@@ -356,6 +382,11 @@ TEST(Content, EachLevelGrowsHarder) {
     for (const LayoutRecord& r : layout.lists[1]) count(r.position, r.sprite);
     for (const ScheduleRecord& r : schedule) count(r.trigger, r.sprite);
     EXPECT_GT(first, 0) << scene;
+    if (schedule.empty()) {  // scenes 6, 8 and 9 take their flyers from the layout
+      EXPECT_TRUE(std::any_of(layout.lists[1].begin(), layout.lists[1].end(),
+                              [](auto& r) { return find_kind(r.sprite)->family == Family::path_flyer; }))
+          << scene;
+    }
     EXPECT_GT(last, first * 3 / 2) << scene;
   }
 }
