@@ -1,7 +1,6 @@
-// Drawing the catalogue's pictures, the loading pictures and the scenes' first screens.
+// Drawing the catalogue's pictures and the loading pictures.
 #pragma once
 #include "catalogue/catalogue.h"
-#include "data/layout.h"
 #include "data/picture.h"
 
 namespace tarvesk::content {

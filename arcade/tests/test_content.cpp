@@ -491,6 +491,15 @@ TEST(Content, FirstScreensMatchTheirGoldens) {
     if (scratch) {
       kp::png_write(std::string(scratch) + "/first_screen_" + std::to_string(scene) + ".png", s.image());
       kp::png_write(std::string(scratch) + "/sprites_" + std::to_string(scene) + ".png", arcade_test::sprite_sheet(kData, scene).image());
+      const SceneFiles& f = *scene_files(scene);
+      arcade_test::Screen loading;
+      ErrorState e;
+      Picture p;
+      if (!f.loading_picture.empty() && load_picture(path_of(f.loading_picture), &p, e) &&
+          load_palette(path_of(f.loading_palette), &loading.palette, e) && p.pixels.size() == loading.pixels.size()) {
+        loading.pixels = p.pixels;
+        kp::png_write(std::string(scratch) + "/loading_" + std::to_string(scene) + ".png", loading.image());
+      }
       if (scene == 1) {  // the pictures every level shares, after the level's own
         const size_t own = size_t(std::count_if(scene_info(1)->pictures.begin(), scene_info(1)->pictures.end(),
                                                 [](uint16_t id) { return id >= 100; }));
