@@ -53,7 +53,7 @@ Sound to_sound(const std::vector<double>& mix, double gain) {
   s.format.bytes_per_second = kSoundRate;
   double peak = 1e-9;
   for (double v : mix) peak = std::max(peak, std::abs(v));
-  const double k = gain / std::max(1.0, peak);
+  const double k = gain / peak;  // every sound at its full loudness; the mixer sets the volume
   s.samples.reserve(mix.size());
   for (double v : mix) s.samples.push_back(static_cast<uint8_t>(std::clamp(std::lround(128 + 120 * v * k), 0L, 255L)));
   if (s.samples.empty()) s.samples.push_back(128);

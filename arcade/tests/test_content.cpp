@@ -88,16 +88,18 @@ TEST(Content, EveryFileEachSceneNamesReads) {
       Sound sound;
       if (m.empty()) continue;
       ASSERT_TRUE(load_sound(path_of(m), &sound, e, ERR_MUSIC_READ)) << m;
-      EXPECT_GT(sound.samples.size(), 0u);
       EXPECT_LE(sound.samples.size(), size_t(sound.format.bytes_per_second) * 12) << m;
+      EXPECT_TRUE(std::any_of(sound.samples.begin(), sound.samples.end(), [](uint8_t v) { return std::abs(v - 128) > 40; })) << m;
     }
     for (int slot = 0; slot < f.effect_count; ++slot) {
       const EffectSlot& slot_file = f.effects[size_t(slot)];
       Sound sound;
       if (slot_file.name.empty()) continue;
       ASSERT_TRUE(load_sound(path_of(slot_file.name), &sound, e, ERR_EFFECT_READ)) << slot_file.name;
-      EXPECT_GT(sound.samples.size(), 0u);
       EXPECT_LE(sound.samples.size(), size_t(sound.format.bytes_per_second) * 2) << slot_file.name;
+      // Something to hear: 8-bit samples swing well away from silence (128).
+      EXPECT_TRUE(std::any_of(sound.samples.begin(), sound.samples.end(), [](uint8_t v) { return std::abs(v - 128) > 40; }))
+          << slot_file.name;
     }
   }
 }
@@ -194,6 +196,11 @@ TEST(Content, KindsKeepTheirBounds) {
       EXPECT_GT(k.box.w * k.box.h, 0);
     }
     EXPECT_EQ(k.family == Family::pick_up, k.pick_up != PickUp::none);
+    // The scores an enemy is worth and the rates at which contact costs energy.
+    const std::set<int> scores = {0, 20, 25, 50, 75, 100, 150, 200, 300, 650};
+    const std::set<int> rates = {0, 10, 100, 200, 300, 400};
+    EXPECT_EQ(scores.count(k.score), 1u);
+    EXPECT_EQ(rates.count(k.contact_rate), 1u);
     EXPECT_EQ(k.family == Family::end_enemy, is_end_enemy(k.id));
   }
 }
