@@ -245,26 +245,107 @@ void near_rocks(Canvas& c, uint8_t ramp, int v) {
 }
 
 void building(Canvas& c, uint8_t ramp, int v, int f) {
-  // A spire or column on the ground, with lights that blink between the two frames.
+  // A tall piece on the ground, each level its own: a spire, a coral tower, an ice pillar,
+  // a dead tree, a basalt column, a crystal, a pylon, a vein column. Lights or glints blink
+  // between the two frames.
   const int w = c.fw(), h = c.fh();
-  c.polygon({{w * 0.25, h}, {w * 0.35, h * 0.1}, {w * 0.5, 0}, {w * 0.65, h * 0.15}, {w * 0.78, h}},
-            [&](int x, int y) { return shade(ramp, std::clamp(4 + (w - x) / 10 + int(hash3(x / 4, y / 6, v) % 3), 1, 14)); });
-  for (int i = 0; i < 4; ++i) {
-    const int y = 20 + i * 28;
-    c.disc(w / 2.0, y, 3, 3, (i + f) % 2 ? shade(8, 15) : shade(8, 4));
+  auto grain = [&](int x, int y) { return int(hash3(x / 4, y / 6, v) % 3); };
+  auto blink = [&](double x, double y, int i) { c.disc(x, y, 3, 3, (i + f) % 2 ? shade(8, 15) : shade(8, 4)); };
+  switch ((v / 8) % 8) {
+    case 1:  // coral: round lumps stacked, branching
+      c.polygon({{w * 0.4, h}, {w * 0.45, 12}, {w * 0.55, 12}, {w * 0.6, h}}, shade(ramp, 5));
+      for (int i = 0; i < 6; ++i) c.ball(w / 2.0 + ((i % 2) ? 12 : -10), h - 14.0 - i * 21, 17 - i, 15, ramp, 3, 15);
+      for (int i = 0; i < 3; ++i) blink(w / 2.0 + (i - 1) * 12, h - 40.0 - i * 30, i);
+      break;
+    case 2:  // ice: a leaning crystal with a bright face
+      c.polygon({{w * 0.3, h}, {w * 0.4, 10}, {w * 0.55, 0}, {w * 0.7, h}}, [&](int x, int) { return shade(ramp, x < w * 0.48 ? 14 : 8); });
+      c.polygon({{w * 0.62, h}, {w * 0.72, h * 0.45}, {w * 0.8, h}}, shade(ramp, 11));
+      blink(w * 0.5, 30, 0);
+      break;
+    case 3:  // a dead tree with bare branches
+      c.polygon({{w * 0.42, h}, {w * 0.46, 20}, {w * 0.54, 20}, {w * 0.58, h}}, [&](int x, int y) { return shade(ramp, 4 + grain(x, y) + (x < w / 2 ? 2 : 0)); });
+      for (int i = 0; i < 4; ++i) {
+        const double y = 30 + i * 22, dir = i % 2 ? 1 : -1;
+        c.line(w / 2.0, y + 12, w / 2.0 + dir * (30 - i * 4), y, shade(ramp, 5), 3);
+      }
+      blink(w / 2.0 - 8, 50, f);
+      break;
+    case 4:  // basalt: stacked columns
+      for (int i = 0; i < 5; ++i) {
+        const int x0 = 14 + i * 14, top = 20 + int(hash3(i, v, 9) % 60);
+        c.rect(x0, top, x0 + 12, h - 1, shade(ramp, 4 + (i % 3) * 3));
+        c.rect(x0, top, x0 + 12, top + 2, shade(ramp, 12));
+      }
+      blink(w / 2.0, 50, f);
+      break;
+    case 5:  // a crystal column glowing from within
+      c.polygon({{w * 0.3, h}, {w * 0.3, 30}, {w * 0.5, 0}, {w * 0.7, 30}, {w * 0.7, h}},
+                [&](int x, int y) { return shade(ramp, std::clamp(6 + ((x + y / 3) % 12) / 2, 1, 15)); });
+      for (int i = 0; i < 4; ++i) blink(w / 2.0, 30.0 + i * 28, i);
+      break;
+    case 6:  // a lattice pylon with a beacon
+      c.line(w * 0.3, h, w * 0.5, 8, shade(ramp, 10), 3);
+      c.line(w * 0.7, h, w * 0.5, 8, shade(ramp, 8), 3);
+      for (int i = 1; i < 8; ++i) {
+        const double y = h - i * h / 8.0, half = (w * 0.2) * (y - 8) / (h - 8);
+        c.line(w / 2.0 - half, y, w / 2.0 + half, y - h / 16.0, shade(ramp, 7), 1);
+      }
+      blink(w / 2.0, 8, f);
+      break;
+    case 7:  // a column of living vein, swollen at its knots
+      for (int y = 0; y < h; ++y) {
+        const double r = 10 + 5 * std::sin(y * 0.12 + v);
+        for (int x = int(w / 2.0 - r); x <= int(w / 2.0 + r); ++x) c.set(x, y, shade(ramp, 5 + int((x - w / 2.0 + r) * 8 / (2 * r))));
+      }
+      for (int i = 0; i < 3; ++i) blink(w / 2.0, 30.0 + i * 40, i);
+      break;
+    default:  // a sandstone spire
+      c.polygon({{w * 0.25, h}, {w * 0.35, h * 0.1}, {w * 0.5, 0}, {w * 0.65, h * 0.15}, {w * 0.78, h}},
+                [&](int x, int y) { return shade(ramp, std::clamp(4 + (w - x) / 10 + grain(x, y), 1, 14)); });
+      for (int i = 0; i < 4; ++i) blink(w / 2.0, 20 + i * 28, i);
+      break;
   }
 }
 
-void plant(Canvas& c, uint8_t ramp, int f) {
+void plant(Canvas& c, uint8_t ramp, int v, int f) {
   const double sway = std::sin(f * kPi / 2) * 4;
-  for (int s = -2; s <= 2; ++s) {
-    const double bx = c.fw() / 2.0 + s * 5;
-    for (int y = c.fh() - 1; y > 12 + std::abs(s) * 6; --y) {
-      const double t = double(c.fh() - y) / c.fh();
-      c.set(int(bx + sway * t * t + s * t * 8), y, shade(ramp, 6 + int(t * 8)));
-      c.set(int(bx + sway * t * t + s * t * 8) + 1, y, shade(ramp, 4 + int(t * 8)));
-    }
-    c.ball(bx + sway + s * 8, 12 + std::abs(s) * 6, 4, 3, ramp, 6, 15);
+  const int w = c.fw(), h = c.fh();
+  switch ((v / 8) % 8) {
+    case 1: case 7:  // kelp, cilia: long strands waving
+      for (int s = 0; s < 4; ++s)
+        for (int y = h - 1; y > 4 + s * 5; --y) {
+          const double t = double(h - y) / h;
+          c.rect(int(8 + s * 10 + std::sin(y * 0.25 + f * kPi / 2 + s) * 4 * t), y, int(9 + s * 10 + std::sin(y * 0.25 + f * kPi / 2 + s) * 4 * t), y,
+                 shade(ramp, 5 + int(t * 9)));
+        }
+      break;
+    case 4:  // an ash plume rising from a vent
+      c.polygon({{w * 0.3, h}, {w * 0.45, h - 10.0}, {w * 0.55, h - 10.0}, {w * 0.7, h}}, shade(ramp, 4));
+      for (int i = 0; i < 5; ++i) c.ball(w / 2.0 + std::sin(i + f) * 4, h - 16.0 - i * 10 - f * 2, 6 + i, 5 + i * 0.6, ramp, 3 + i, 12);
+      break;
+    case 5:  // glowing fungus
+      for (int s = 0; s < 3; ++s) {
+        const double x = 10 + s * 14, top = h - 18.0 - s * 10;
+        c.rect(int(x) - 1, int(top), int(x) + 1, h - 1, shade(ramp, 6));
+        c.ball(x, top, 7, 4, ramp, 8 + (s + f) % 4, 15);
+      }
+      break;
+    case 6:  // an antenna mast with a blinking tip
+      c.line(w / 2.0, h, w / 2.0, 6, shade(ramp, 9), 2);
+      c.line(w / 2.0 - 10, 20, w / 2.0 + 10, 20, shade(ramp, 7), 1);
+      c.disc(w / 2.0, 5, 3, 3, f % 2 ? shade(ramp, 15) : shade(ramp, 3));
+      break;
+    default:  // palms, shrubs, reeds: stalks with heads
+      for (int s = -2; s <= 2; ++s) {
+        const double bx = w / 2.0 + s * 5;
+        for (int y = h - 1; y > 12 + std::abs(s) * 6; --y) {
+          const double t = double(h - y) / h;
+          c.set(int(bx + sway * t * t + s * t * 8), y, shade(ramp, 6 + int(t * 8)));
+          c.set(int(bx + sway * t * t + s * t * 8) + 1, y, shade(ramp, 4 + int(t * 8)));
+        }
+        c.ball(bx + sway + s * 8, 12 + std::abs(s) * 6, 4, 3, ramp, 6, 15);
+      }
+      break;
   }
 }
 
@@ -358,6 +439,15 @@ void end_enemy(Canvas& c, uint8_t ramp, int f, int v) {
     c.ball(w * 0.3, h * 0.5, 18, 16, 8, 4, 15);
     c.disc(w * 0.27, h * 0.48, 6, 8, kBlack);
     for (int i = 0; i < 3; ++i) c.rect(4, int(h * 0.3) + i * 30, 30, int(h * 0.3) + i * 30 + 6, shade(METAL, 9));
+    // Each level's guardian its own: a crest of horns, more of them further on, and seams
+    // of plating or veins across the shell.
+    const int lv = (v / 8) % 8, horns = 3 + lv;
+    for (int i = 0; i < horns; ++i) {
+      const double x = w * 0.35 + i * (w * 0.55) / horns;
+      c.polygon({{x, 24 + i % 2 * 4.0}, {x + 6, -2 + (i % 3) * 3.0}, {x + 12, 24 + i % 2 * 4.0}}, shade(ramp, 13 - i % 3));
+    }
+    for (int i = 1; i <= lv % 4 + 1; ++i)
+      c.line(w * 0.45 + i * 18, h * 0.25, w * 0.4 + i * 22, h * 0.85, shade(ramp, lv >= 6 ? 14 : 3), 1);
   } else {
     // A part: an arm with a claw and a gun.
     c.polygon({{w * 0.2, h * 0.4}, {w - 10.0, h * 0.3}, {w - 10.0, h * 0.7}, {w * 0.2, h * 0.6}},
@@ -563,7 +653,7 @@ Picture draw_picture(const PictureInfo& p) {
       case Look::ground_strip: ground_strip(c, p.ramp, v); break;
       case Look::near_rocks: near_rocks(c, p.ramp, v); break;
       case Look::building: building(c, p.ramp, v, f); break;
-      case Look::plant: plant(c, p.ramp, f); break;
+      case Look::plant: plant(c, p.ramp, v, f); break;
       case Look::flyer_dart: case Look::flyer_saucer: case Look::flyer_wing: case Look::flyer_jelly:
         flyer(c, p.look, p.ramp, f, v);
         break;
