@@ -104,6 +104,39 @@ TEST(Content, EveryFileEachSceneNamesReads) {
   }
 }
 
+// Each scene loads onto the devices as the game loads it: its palette, every sprite into a
+// surface of its own (no more than the display's 236 sprite slots), every effect with its
+// copies and its music into the mixer.
+TEST(Content, EverySceneLoadsOntoTheDevices) {
+  for (int scene = 1; scene <= kSceneCount; ++scene) {
+    SCOPED_TRACE("scene " + std::to_string(scene));
+    const SceneFiles& f = *scene_files(scene);
+    MemoryDisplay display;
+    ASSERT_TRUE(display.open());
+    display.fail_create_after = int(kMaxSprites);
+    ErrorState e;
+    Palette palette;
+    ASSERT_TRUE(load_display_palette(display, kData, f.palette, &palette, e)) << format_error(e.code, e.detail);
+    for (const SpriteFile& sprite : f.sprites) {
+      SurfacePicture surface;
+      ASSERT_TRUE(load_picture_surface(display, kData, sprite.name, sprite.colour_key, &surface, e))
+          << format_error(e.code, e.detail);
+    }
+    EXPECT_EQ(display.live_surfaces(), int(f.sprites.size()));
+    Mixer mixer;
+    ASSERT_TRUE(mixer.open());
+    ASSERT_TRUE(mixer.set_primary_format(2, 22050, 16));
+    SceneSounds sounds;
+    ASSERT_TRUE(load_scene_sounds(mixer, kData, f, GameSettings{}, &sounds, e)) << format_error(e.code, e.detail);
+    for (int slot = 0; slot < f.effect_count; ++slot)
+      EXPECT_EQ(int(sounds.effects[size_t(slot)].size()), f.effects[size_t(slot)].copies) << slot;
+    EXPECT_EQ(sounds.music >= 0, !f.music.empty());
+    EXPECT_EQ(sounds.end_music >= 0, !f.end_music.empty());
+    release_scene_sounds(mixer, &sounds);
+    EXPECT_EQ(mixer.live_buffers(), 0);
+  }
+}
+
 TEST(Content, PalettesKeepTheirFixedEntries) {
   // Index 255 is the key in every palette, and the shared range (192-254) for the panel,
   // the craft and the effects is the same everywhere.
