@@ -1,37 +1,105 @@
-// The shipped data files, written through the game's own writers.
+// The shipped data files, written through the game's own writers: for every scene its
+// palettes, loading picture, sprite pictures, layouts, schedule, effects and music, then
+// the cut-scene, the high-score table and the settings an installation starts with.
 #include "content/arcade_content.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <vector>
 
+#include "catalogue/catalogue.h"
+#include "content/levels.h"
+#include "content/palettes.h"
+#include "content/pictures.h"
+#include "content/sounds.h"
+#include "core/game.h"
 #include "data/high_scores.h"
+#include "data/layout.h"
+#include "data/palette.h"
+#include "data/picture.h"
+#include "data/scene_files.h"
+#include "data/sound_file.h"
+#include "devices/platform_devices.h"
+#include "kplatform/files.h"
+#include "kplatform/settings.h"
 #include "video/avi.h"
 #include "video/jpeg_frames.h"
-#include "core/game.h"
-#include "kplatform/files.h"
 
 namespace tarvesk {
+
+namespace {
+
+bool put(const std::string& dir, const std::string& name, const std::string& bytes) {
+  if (name.empty()) return true;
+  const std::string path = dir + "/" + name;
+  if (kp::atomic_write(path, bytes)) return true;
+  std::fprintf(stderr, "tarvesk-content: cannot write %s\n", path.c_str());
+  return false;
+}
+
+// The settings of a fresh installation, as the game's key holds them, in a settings
+// root of their own inside the data folder ("settings/"): sound and music on at full
+// volume, speakers the right way round, no joystick, normal priority.
+bool write_installed_settings(const std::string& native_dir) {
+  const std::string before = kp::settings_root();
+  kp::settings_set_root(native_dir + "/settings");
+  const struct {
+    const char* name;
+    uint32_t value;
+  } values[] = {{"files_music", 1}, {"files_sound", 1}, {"volume_music", 9}, {"volume_sound", 9},
+                {"channel_speaker", 1}, {"joypad", 0}, {"priority", 0}};
+  bool ok = kp::settings_create_key(kSettingsKey);
+  for (const auto& v : values) ok = ok && kp::settings_write_dword(kSettingsKey, v.name, v.value);
+  kp::settings_set_root(before);
+  if (!ok) std::fprintf(stderr, "tarvesk-content: cannot write the settings in %s/settings\n", native_dir.c_str());
+  return ok;
+}
+
+}  // namespace
 
 bool write_arcade_content(const std::string& native_dir) {
   if (!kp::make_dirs(native_dir)) {
     std::fprintf(stderr, "tarvesk-content: cannot make %s\n", native_dir.c_str());
     return false;
   }
+  std::set<std::string> written;
+  std::map<std::string, const char*> effects;  // file -> its sound (the first scene naming it)
+  for (int scene = 1; scene <= kSceneCount; ++scene) {
+    const SceneFiles& files = *scene_files(scene);
+    const SceneInfo& info = *scene_info(scene);
+    const std::string palette = write_palette(content::scene_palette(scene));
+    if (!put(native_dir, files.palette, palette) || !put(native_dir, files.loading_palette, palette)) return false;
+    if (!files.loading_picture.empty() &&
+        !put(native_dir, files.loading_picture, write_picture(content::loading_picture(scene))))
+      return false;
+    for (uint16_t id : info.pictures) {
+      const PictureInfo* p = find_picture(id);
+      if (!written.insert(p->file).second) continue;
+      if (!put(native_dir, p->file, write_picture(content::draw_picture(*p)))) return false;
+    }
+    if (!files.layout.empty() && !put(native_dir, files.layout, write_layout(content::level_layout(scene)))) return false;
+    if (!files.schedule.empty() && !put(native_dir, files.schedule, write_schedule(content::level_schedule(scene))))
+      return false;
+    for (int slot = 0; slot < info.effect_count; ++slot) {
+      const EffectInfo& e = info.effects[static_cast<size_t>(slot)];
+      if (!e.name.empty()) effects.emplace(e.name, e.sound);
+    }
+    if (!put(native_dir, files.music, write_sound(content::music(scene, false)))) return false;
+    if (!put(native_dir, files.end_music, write_sound(content::music(scene, true)))) return false;
+  }
+  for (const auto& [name, sound] : effects) {
+    uint32_t seed = 0;  // from the name, so the x and y sets and each scene's own differ a little
+    for (char ch : name) seed = seed * 31u + static_cast<unsigned char>(ch);
+    if (!put(native_dir, name, write_sound(content::effect_sound(sound, static_cast<int>(seed & 0xFFFF))))) return false;
+  }
   // The table used when there is no file lets no score in (every entry 999999); the
   // shipped one has scores a player can beat.
-  std::string path = native_dir + "/" + kHighScoreFile;
-  if (!kp::atomic_write(path, write_high_scores(shipped_high_scores()))) {
-    std::fprintf(stderr, "tarvesk-content: cannot write %s\n", path.c_str());
-    return false;
-  }
-  std::string video = native_dir + "/" + kVideoFile;
-  if (!kp::atomic_write(video, make_cut_scene())) {
-    std::fprintf(stderr, "tarvesk-content: cannot write %s\n", video.c_str());
-    return false;
-  }
-  return true;
+  if (!put(native_dir, kHighScoreFile, write_high_scores(shipped_high_scores()))) return false;
+  if (!put(native_dir, kVideoFile, make_cut_scene())) return false;
+  return write_installed_settings(native_dir);
 }
 
 namespace {

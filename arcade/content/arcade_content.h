@@ -1,6 +1,6 @@
-// The generator of the arcade game's data files. So far it makes the high-score table the
-// game ships with and the cut-scene (e.tvd); the scenes' pictures, palettes, layouts and
-// sounds join them with the scenes.
+// The generator of the arcade game's data files: every file the ten scenes name (from the
+// catalogue), the cut-scene (e.tvd), the high-score table the game ships with and a fresh
+// installation's settings. Fixed seeds and no clock: the same bytes on every run.
 #pragma once
 #include <string>
 
