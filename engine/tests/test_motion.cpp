@@ -248,6 +248,13 @@ TEST_F(MotionTest, PhysicsSpeedForceAndMaximum) {
   expect_near({v[0], v[1], v[2]}, {5, 0, 0});
   expect_near(location(fast), {-45, 0, 50});
 
+  // Advancing a disabled physics object by hand moves it and leaves it disabled, though its
+  // step switches it off and on around its movement test.
+  Kavrel_object_disable(fast);
+  Kavrel_object_advance(fast);
+  expect_near(location(fast), {-40, 0, 50});
+  EXPECT_EQ(Kavrel_object_is_enabled(fast), 0);
+
   // Turning: 90 degrees about z each step, about the object's own axes.
   KAVREL_HANDLE top = object_at("top", {0, 0, 10});
   Kavrel_object_set_physics_rotation(top, OBJECT_SPACE, 0, 0, 90);
