@@ -29,6 +29,14 @@ inline constexpr const char* kBitmapDoor = "door";               // .bmp
 inline constexpr const char* kBitmapGate = "gate";               // .bmp, garage door
 inline constexpr const char* kBitmapFence = "fence";             // .bmp, holes transparent
 inline constexpr const char* kBitmapBarrier = "barrier";         // .bmp, red and white stripes
+// Animated pictures (.bmp, frames numbered from 0) and their animations.
+inline constexpr const char* kBitmapFlag = "flag";        // flag0 .. flag3, a flag waving
+inline constexpr const char* kBitmapScreen = "screen";    // screen0 .. screen1, a flickering display
+inline constexpr const char* kBitmapSmoke = "smoke";      // smoke0 .. smoke3, rising smoke
+inline constexpr int kFlagFrames = 4, kScreenFrames = 2, kSmokeFrames = 4;
+inline constexpr const char* kAnimationFlag = "FlagWaving";
+inline constexpr const char* kAnimationScreen = "ScreenFlicker";
+inline constexpr const char* kAnimationSmoke = "SmokeRising";
 
 // ---- polygons -------------------------------------------------------------
 // Ground that people and vehicles walk and drive on: the game lays shadows and dust on

@@ -93,6 +93,7 @@ std::vector<std::string> Scene::bitmap_names() const {
     for (const Face& f : o.faces)
       if (!f.bitmap.empty()) names.insert(f.bitmap);
   if (background_ && !background_->picture.empty()) names.insert(background_->picture);
+  for (const Animation& a : animations_) names.insert(a.frames.begin(), a.frames.end());
   return {names.begin(), names.end()};
 }
 

@@ -34,6 +34,7 @@ struct Face {
   std::string name;    // "" for none
   std::string group;   // the group it belongs to; "" for none
   std::string bitmap;  // bitmap base name; "" draws the colour
+  std::string animation;  // a bitmap animation's name, shown instead of `bitmap`
   int red = 128, green = 128, blue = 128;
   int transparent_index = -1;  // the engine's number of the colour that is not drawn
   std::vector<Vertex> points;
@@ -107,6 +108,14 @@ struct Colour {
   int red = 0, green = 0, blue = 0;
 };
 
+// A bitmap animation: pictures (bitmap base names) seen from the front, one per frame, each
+// shown for its time in hundredths of a second.
+struct Animation {
+  std::string name;
+  std::vector<std::string> frames;
+  std::vector<int> times;
+};
+
 class Scene {
  public:
   // Adds a group; false (and nothing added) for a name already used, a name that is not a
@@ -123,6 +132,8 @@ class Scene {
   void add_camera(const Camera& c) { cameras_.push_back(c); }
   void add_track(const Track& t) { tracks_.push_back(t); }
   void add_object(const DynamicObject& o) { objects_.push_back(o); }
+  void add_animation(const Animation& a) { animations_.push_back(a); }
+  const std::vector<Animation>& animations() const { return animations_; }
   void set_background(const Background& b) { background_ = b; }
   void set_atmosphere(const Atmosphere& a) { atmosphere_ = a; }
   void set_default_colour(const Colour& c) { default_colour_ = c; }
@@ -147,6 +158,7 @@ class Scene {
   std::vector<Camera> cameras_;
   std::vector<Track> tracks_;
   std::vector<DynamicObject> objects_;
+  std::vector<Animation> animations_;
   std::optional<Background> background_;
   std::optional<Atmosphere> atmosphere_;
   std::optional<Colour> default_colour_;

@@ -21,7 +21,10 @@ void write_face(std::string& out, const Face& f, const Vec3& origin) {
   out += "\tPOLYGON:";
   if (!f.name.empty()) out += " " + f.name;
   out += "\n\t\tCOLOR: " + colour(f.red, f.green, f.blue) + "\n";
-  if (!f.bitmap.empty()) out += "\t\tBITMAP: " + f.bitmap + "\n";
+  if (!f.animation.empty())
+    out += "\t\tBITMAP: ANIMATION " + f.animation + "\n";
+  else if (!f.bitmap.empty())
+    out += "\t\tBITMAP: " + f.bitmap + "\n";
   if (f.transparent_index >= 0) out += "\t\tTRANSPARENT: " + std::to_string(f.transparent_index) + " DISABLE_BLENDING\n";
   out += "\t\tNUM_OF_POINTS: " + std::to_string(f.points.size()) + "\n";
   for (const Vertex& v : f.points)
@@ -109,6 +112,13 @@ std::string world_text(const Scene& scene, const std::string& title) {
     return out_groups;
   };
 
+  for (const Animation& a : scene.animations()) {
+    out += "ANIMATION: " + a.name + "\n\tNUMBER_OF_FRAMES: " + std::to_string(a.frames.size()) + "\n\tTIMES:";
+    for (size_t i = 0; i < a.frames.size(); i++) out += " " + std::to_string(i < a.times.size() ? a.times[i] : 50);
+    out += "\n\tFRONT:";
+    for (const std::string& f : a.frames) out += " " + f;
+    out += "\nEND_ANIMATION: " + a.name + "\n\n";
+  }
   out += "BEGIN_MODULE: main\n";
   for (const Group* g : children_of("")) write_static_object(out, g->name, g->origin);
   for (const DynamicObject& o : scene.objects()) write_dynamic(out, o);

@@ -1,6 +1,10 @@
 // The land's data, written and converted through the engine.
 #include "world/generate.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "content_names.h"
 #include "kavrel_api.h"
 #include "kplatform/files.h"
@@ -29,9 +33,17 @@ int count_polygons(std::string* missing_bitmap) {
   int n = 0;
   for (KAVREL_HANDLE p = Kavrel_polygon_get_first_polygon(); p; p = Kavrel_polygon_get_next(p)) {
     n++;
+    if (!missing_bitmap || !missing_bitmap->empty()) continue;
+    // An animated polygon shows its animation's pictures: each of them must load.
+    if (KAVREL_HANDLE a = Kavrel_polygon_get_animation(p)) {
+      std::vector<KAVREL_HANDLE> pictures(static_cast<size_t>(std::max(0, Kavrel_animation_get_number_of_bitmaps(a))));
+      Kavrel_animation_get_all_bitmaps(a, pictures.data());
+      for (size_t i = 0; i < pictures.size() && missing_bitmap->empty(); i++)
+        if (!pictures[i]) *missing_bitmap = std::string(Kavrel_animation_get_name(a)) + " (a picture of it)";
+      continue;
+    }
     const char* bitmap = Kavrel_polygon_get_bitmap_name(p);
-    if (missing_bitmap && missing_bitmap->empty() && bitmap && bitmap[0] && !Kavrel_polygon_get_bitmap_handle(p))
-      *missing_bitmap = bitmap;
+    if (bitmap && bitmap[0] && !Kavrel_polygon_get_bitmap_handle(p)) *missing_bitmap = bitmap;
   }
   return n;
 }

@@ -390,9 +390,89 @@ DynamicObject crate(const Track& loop) {
   return o;
 }
 
+// The frames of the animated pictures: a flag waving (red and white bands shifted by a
+// travelling wave), a display flickering between two screens of text lines, and smoke puffs
+// rising.
+RgbImage make_flag(int w, int h, int frame) {
+  RgbImage img(w, h);
+  const double phase = frame * 3.14159265358979323846 / 2;
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) {
+      const double u = double(x) / w, v = double(y) / h;
+      const double wave = 0.08 * std::sin(u * 9 + phase) * u;
+      const bool band = std::fmod((v + wave) * 4 + 8, 2.0) < 1.0;
+      const double shade = 0.75 + 0.25 * std::cos(u * 9 + phase);
+      const Rgb base = band ? rgb255(200, 30, 36) : rgb255(236, 236, 228);
+      img.at(x, y) = mix(rgb255(20, 20, 20), base, shade);
+    }
+  return img;
+}
+
+RgbImage make_screen(int w, int h, int frame) {
+  RgbImage img(w, h, rgb255(8, 24, 12));
+  const int line = std::max(2, h / 12);
+  for (int k = 1; k < 10; k++) {
+    const int length = ((k * 37 + frame * 53) % 70 + 20) * w / 100;
+    img.fill_rect(w / 10, k * line, w / 10 + length, k * line + line / 2, frame ? rgb255(120, 240, 150) : rgb255(70, 200, 100));
+  }
+  img.fill_rect(0, 0, w, 2, rgb255(60, 60, 60));
+  img.fill_rect(0, h - 2, w, h, rgb255(60, 60, 60));
+  return img;
+}
+
+RgbImage make_smoke(int w, int h, int frame) {
+  RgbImage img(w, h, rgb255(150, 160, 172));
+  for (int puff = 0; puff < 5; puff++) {
+    const double cy = std::fmod(1.0 - (puff * 0.22 + frame * 0.055), 1.0) * h;
+    const double cx = w * (0.5 + 0.15 * std::sin(puff * 1.7 + frame * 0.5));
+    const double r = w * (0.18 + 0.1 * (1 - cy / h));
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++) {
+        const double d = std::hypot(x - cx, y - cy) / r;
+        if (d < 1) img.at(x, y) = mix(img.at(x, y), rgb255(92, 92, 96), 0.7 * (1 - d * d));
+      }
+  }
+  return img;
+}
+
+// Frame names base0, base1, ...
+std::vector<std::string> numbered(const char* base, int count) {
+  std::vector<std::string> out;
+  for (int k = 0; k < count; k++) out.push_back(std::string(base) + std::to_string(k));
+  return out;
+}
+
+// An upright picture showing an animation, `width` wide, from `bottom` to `top` above the
+// ground at `at`, turned to face `toward`.
+Face animated_face(const char* name, const char* animation, const HeightField& ground, Vec3 at, double width,
+                   double bottom, double top, const Vec3& toward) {
+  Face f;
+  f.name = name;
+  f.animation = animation;
+  f.red = 200;
+  f.green = 200;
+  f.blue = 200;
+  const double z = ground.surface_height(at.x, at.y);
+  Vec3 facing = toward - at;
+  facing.z = 0;
+  const double l = length(facing);
+  const Vec3 right = l > 0 ? Vec3{-facing.y / l, facing.x / l, 0} : Vec3{0, 1, 0};
+  const double su[4] = {-0.5, 0.5, 0.5, -0.5}, sh[4] = {1, 1, 0, 0};
+  for (int k = 0; k < 4; k++) {
+    Vertex v;
+    v.p = at + right * (su[k] * width);
+    v.p.z = z + bottom + (top - bottom) * sh[k];
+    v.u = su[k] + 0.5;
+    v.v = 1 - sh[k];
+    f.points.push_back(v);
+  }
+  face_toward(f.points, Vec3{facing.x, facing.y, 0});
+  return f;
+}
+
 std::vector<TexturePlan> land_textures() {
   auto square = [](RgbImage (*make)(int)) { return [make](int w, int) { return make(w); }; };
-  return {
+  std::vector<TexturePlan> plans = {
       {names::kBitmapGrass, 256, 256, true, true, square(make_grass)},
       {names::kBitmapEarth, 256, 256, true, true, square(make_earth)},
       {names::kBitmapSky, 1024, 256, true, false, make_sky},
@@ -408,6 +488,15 @@ std::vector<TexturePlan> land_textures() {
       {names::kBitmapFence, 128, 128, false, false, square(make_fence)},
       {names::kBitmapBarrier, 64, 64, false, false, square(make_barrier)},
   };
+  auto frames = [&](const char* base, int count, int w, int h, RgbImage (*make)(int, int, int)) {
+    for (int k = 0; k < count; k++)
+      plans.push_back({std::string(base) + std::to_string(k), w, h, false, false,
+                       [make, k](int width, int height) { return make(width, height, k); }});
+  };
+  frames(names::kBitmapFlag, names::kFlagFrames, 128, 64, make_flag);
+  frames(names::kBitmapScreen, names::kScreenFrames, 128, 64, make_screen);
+  frames(names::kBitmapSmoke, names::kSmokeFrames, 64, 128, make_smoke);
+  return plans;
 }
 
 Scene build_land_scene(const LandTextureFacts& facts) {
@@ -534,6 +623,20 @@ Scene build_land_scene(const LandTextureFacts& facts) {
   // Dynamic objects: a lorry parked in the base and a radar whose antenna keeps turning.
   scene.add_object(parked_lorry(ground, {1050, 1900, 0}, 20));
   scene.add_object(radar(ground, {700, 1450, 0}));
+  // Animated pictures by the checkpoint, facing the player's camera: a flag on its pole, a
+  // display on a post, smoke over the guard hut.
+  const Vec3 eye{2260, 1180, 0};
+  scene.add_animation({names::kAnimationFlag, numbered(names::kBitmapFlag, names::kFlagFrames), {12, 12, 12, 12}});
+  scene.add_animation({names::kAnimationScreen, numbered(names::kBitmapScreen, names::kScreenFrames), {40, 8}});
+  scene.add_animation({names::kAnimationSmoke, numbered(names::kBitmapSmoke, names::kSmokeFrames), {15, 15, 15, 15}});
+  add_box(scene, part(1980, 1130, 5, 5, ground.surface_height(1980, 1130), ground.surface_height(1980, 1130) + 160,
+                      170, 170, 176));
+  scene.add_face(animated_face("Flag", names::kAnimationFlag, ground, {2016, 1130, 0}, 70, 110, 150, eye));
+  add_box(scene, part(1950, 1000, 6, 6, ground.surface_height(1950, 1000), ground.surface_height(1950, 1000) + 40,
+                      60, 60, 64));
+  scene.add_face(animated_face("Screen", names::kAnimationScreen, ground, {1950, 1000, 0}, 80, 40, 85, eye));
+  scene.add_face(animated_face("Smoke", names::kAnimationSmoke, ground, {1820, 1260, 0}, 60, 40, 180, eye));
+
   // Moving things: the convoy's truck on its road, the helicopter on its route and the crate
   // on its loop.
   scene.add_object(convoy_truck(ground, track_along(names::kTrackConvoy, main_road, 56, 0)));

@@ -93,6 +93,12 @@ AnimationFrameItem* animation_prepend_item(BitmapAnimation* a, int side, const c
   return item;
 }
 
+BitmapTexture* animation_first_picture(const BitmapAnimation* a) {
+  for (int s = ANIMATION_SIDES; s >= 1; s--)
+    if (a->sides[s - 1] && a->sides[s - 1]->bitmap) return a->sides[s - 1]->bitmap;
+  return nullptr;
+}
+
 void animation_push(BitmapAnimation* a) {
   a->next = g_world.bitmap_animations;
   g_world.bitmap_animations = a;

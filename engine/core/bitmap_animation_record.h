@@ -6,13 +6,9 @@
 #include <cstdint>
 
 #include "core/world_state.h"
+#include "kavrel_api.h"
 
-// Side numbers.
-constexpr int ANIMATION_SIDE_FRONT = 1;
-constexpr int ANIMATION_SIDE_FRONT_SIDED = 2;
-constexpr int ANIMATION_SIDE_SIDE = 3;
-constexpr int ANIMATION_SIDE_BACK_SIDED = 4;
-constexpr int ANIMATION_SIDE_BACK = 5;
+// Side numbers: ANIMATION_SIDE_FRONT (1) .. ANIMATION_SIDE_BACK (5), kavrel_api.h.
 constexpr int ANIMATION_SIDES = 5;
 constexpr uint32_t ANIMATION_NEW_FRAME_TIME = 50;
 
@@ -50,6 +46,9 @@ AnimationFrameItem* animation_append_item(BitmapAnimation* a, int side, const ch
 // The same, put first in the side's list.
 AnimationFrameItem* animation_prepend_item(BitmapAnimation* a, int side, const char* bitmap_name,
                                            int transparent_index, int filler);
+// The picture a polygon shows when the animation is put on it: the first of the side lists
+// tried from BACK to FRONT; NULL when none is loaded.
+BitmapTexture* animation_first_picture(const BitmapAnimation* a);
 // Puts an animation at the head of the animations list.
 void animation_push(BitmapAnimation* a);
 void animation_free(BitmapAnimation* a);   // lists, times, texts, record; not unlinked

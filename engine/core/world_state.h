@@ -126,7 +126,8 @@ struct Polygon {
   int32_t rotated;
   uint8_t has_animation;
   BitmapAnimation* animation;
-  int32_t animation_time, animation_frame;
+  int32_t animation_time, animation_frame;  // frame timer (tick or draws) and current frame
+  uint8_t animation_frozen;   // 1: the frame stands still (the animation's running flag off)
   BitmapTexture* bitmap;
   BitmapTexture* second_bitmap;
   char* second_bitmap_name; // the second bitmap as the world names it; kept while it is not loaded

@@ -503,6 +503,12 @@ KAVREL_API int Kavrel_polygon_get_orientation(KAVREL_HANDLE polygon);
 KAVREL_API int Kavrel_polygon_set_orientation(KAVREL_HANDLE polygon, int orientation);
 KAVREL_API KAVREL_HANDLE Kavrel_polygon_get_animation(KAVREL_HANDLE polygon);
 KAVREL_API int Kavrel_polygon_get_animation_frame(KAVREL_HANDLE polygon);
+/* Puts a bitmap animation on the polygon (code: media/polygon_api_animation.cpp): it shows
+ * the first picture (BACK side first), its bitmap name becomes the animation's name. -1 when
+ * the animation has no picture. */
+KAVREL_API int Kavrel_polygon_set_animation(KAVREL_HANDLE polygon, KAVREL_HANDLE animation);
+/* A frame out of range becomes the last; the frame timer restarts. */
+KAVREL_API int Kavrel_polygon_set_animation_frame(KAVREL_HANDLE polygon, int frame);
 /* Glass values 0 (opaque), 34, 35, 49, 50, 51, 66, 67, 68, 81, 82. Another value keeps the
  * glass type and still makes the polygon translucent. */
 KAVREL_API int Kavrel_polygon_set_translucent(KAVREL_HANDLE polygon, int glass);
@@ -818,6 +824,13 @@ KAVREL_API int Kavrel_object_get_all_polygons_n(KAVREL_HANDLE object, KAVREL_HAN
 /* Adds a polygon made with Kavrel_polygon_create (not yet in any module). 0 / -1. */
 KAVREL_API int Kavrel_object_add_polygon(KAVREL_HANDLE object, KAVREL_HANDLE polygon);
 KAVREL_API int Kavrel_object_delete_polygon(KAVREL_HANDLE object, KAVREL_HANDLE polygon);
+/* Bitmap animations on the object's polygons (code: media/object_api_animation.cpp): the
+ * first one found; one animation swapped for another on the single polygon that shows it. */
+KAVREL_API KAVREL_HANDLE Kavrel_object_get_animation(KAVREL_HANDLE object);
+KAVREL_API int Kavrel_object_replace_animation(KAVREL_HANDLE object, KAVREL_HANDLE old_animation,
+                                               KAVREL_HANDLE new_animation);
+KAVREL_API int Kavrel_object_replace_animation_using_names(KAVREL_HANDLE object, const char* old_animation_name,
+                                                           const char* new_animation_name);
 /* Every polygon of the object (all of its module's) gets the bitmap, as
  * Kavrel_polygon_set_bitmap_fill gives it to one. 0 / -1. */
 KAVREL_API int Kavrel_object_set_bitmap(KAVREL_HANDLE object, KAVREL_HANDLE bitmap);
@@ -827,6 +840,56 @@ KAVREL_API int Kavrel_object_set_bitmap(KAVREL_HANDLE object, KAVREL_HANDLE bitm
 KAVREL_API int Kavrel_object_is_movement_possible(KAVREL_HANDLE object, const double start[3], const double end[3],
                                                   KAVREL_HANDLE* polygon, double intersection[3],
                                                   KAVREL_HANDLE* hit_object);
+
+/* ------------------------------------------------------------------ */
+/* Bitmap animations                                                   */
+/* ------------------------------------------------------------------ */
+
+/* Code: media/animation_api.cpp; the pictures on drawn polygons: render/pipeline/polygon_animation.cpp */
+
+/* A bitmap animation: frames with a display time each (hundredths of a second), and up to five
+ * pictures per frame, one per viewing side: ANIMATION_SIDE_FRONT 1, FRONT_SIDED 2, SIDE 3,
+ * BACK_SIDED 4, BACK 5. Every side that has pictures has one per frame (shorter sides repeat
+ * their last picture). A polygon showing it advances its own frame while it is drawn. */
+#define ANIMATION_SIDE_FRONT 1
+#define ANIMATION_SIDE_FRONT_SIDED 2
+#define ANIMATION_SIDE_SIDE 3
+#define ANIMATION_SIDE_BACK_SIDED 4
+#define ANIMATION_SIDE_BACK 5
+KAVREL_API KAVREL_HANDLE Kavrel_animation_create(const char* name);
+/* position among the side's own pictures (negative or past them: after the last). */
+KAVREL_API int Kavrel_animation_add_bitmap(KAVREL_HANDLE animation, int side, KAVREL_HANDLE bitmap, int position);
+KAVREL_API int Kavrel_animation_remove_bitmap(KAVREL_HANDLE animation, int side, int position);
+KAVREL_API int Kavrel_animation_set_bitmap(KAVREL_HANDLE animation, int side, int frame, KAVREL_HANDLE bitmap);
+KAVREL_API KAVREL_HANDLE Kavrel_animation_get_bitmap(KAVREL_HANDLE animation, int side, int frame);
+KAVREL_API const char* Kavrel_animation_get_frame_bitmap_name(KAVREL_HANDLE animation, int side, int frame);
+KAVREL_API int Kavrel_animation_get_frame_transparent_index(KAVREL_HANDLE animation, int side, int frame);
+/* Pictures of all sides, repeated ones included; get_all fills FRONT first, BACK last. */
+KAVREL_API int Kavrel_animation_get_number_of_bitmaps(KAVREL_HANDLE animation);
+KAVREL_API int Kavrel_animation_get_all_bitmaps(KAVREL_HANDLE animation, KAVREL_HANDLE* bitmaps);
+KAVREL_API int Kavrel_animation_get_number_of_frames(KAVREL_HANDLE animation);
+/* count times in hundredths of a second, at most the frame count. */
+KAVREL_API int Kavrel_animation_set_times(KAVREL_HANDLE animation, const int* times, int count);
+KAVREL_API int Kavrel_animation_get_times(KAVREL_HANDLE animation, int* times, int count);
+KAVREL_API int Kavrel_animation_get_frame_time(KAVREL_HANDLE animation, int index);
+KAVREL_API int Kavrel_animation_set_frame_time(KAVREL_HANDLE animation, int index, int time);
+/* Times multiplied by factor (above 1 is slower); set_speed is absolute: 2 doubles the times
+ * the animation was made with. */
+KAVREL_API int Kavrel_animation_factor_speed(KAVREL_HANDLE animation, double factor);
+KAVREL_API int Kavrel_animation_set_speed(KAVREL_HANDLE animation, double speed);
+KAVREL_API const char* Kavrel_animation_get_name(KAVREL_HANDLE animation);
+KAVREL_API int Kavrel_animation_set_name(KAVREL_HANDLE animation, const char* name);
+KAVREL_API KAVREL_HANDLE Kavrel_animation_get_handle(const char* name);
+KAVREL_API KAVREL_HANDLE Kavrel_animation_get_first_animation(void);
+KAVREL_API KAVREL_HANDLE Kavrel_animation_get_next(KAVREL_HANDLE animation);
+KAVREL_API KAVREL_HANDLE Kavrel_animation_duplicate(KAVREL_HANDLE animation, const char* name);
+/* Polygons that showed it keep their picture and stop animating. */
+KAVREL_API int Kavrel_animation_delete(KAVREL_HANDLE animation);
+KAVREL_API void Kavrel_animation_delete_all(void);
+KAVREL_API int Kavrel_animation_set_save_flag(KAVREL_HANDLE animation, int yes_no);
+KAVREL_API int Kavrel_animation_get_save_flag(KAVREL_HANDLE animation);
+KAVREL_API int Kavrel_animation_is_part_of_the_last_world(KAVREL_HANDLE animation);
+KAVREL_API int Kavrel_animation_get_number_of_polygons_with_animation(KAVREL_HANDLE animation);
 
 /* ------------------------------------------------------------------ */
 /* Cameras                                                             */

@@ -131,7 +131,9 @@ int digest(const char* bitmaps_directory, WorldState* w, int immerse_flag) {
   if (!g_engine.editor_mode) mark_object_polygons(w);
   int polygons_before = count_module_polygons(w);
 
-  // 10. Bitmaps, the current background, animations.
+  // 10. Bitmaps, the current background, animations (bound first, so that animated
+  // polygons show their first picture).
+  bind_polygons_to_animations(w);
   if (!w->settings.dont_load_bitmaps) {
     Kavrel_engine_set_log_window_target(50);
     Kavrel_engine_set_log_window_progress(0);
@@ -139,7 +141,6 @@ int digest(const char* bitmaps_directory, WorldState* w, int immerse_flag) {
       engine_report_error("engine_digest_worlds: init_bitmaps_table failed\n");
   }
   // The current background is the first one flagged current: nothing to choose here.
-  bind_polygons_to_animations(w);
 
   // 11. The trees.
   log_window_set_stage("BSP Tree");

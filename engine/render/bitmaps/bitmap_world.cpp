@@ -45,7 +45,8 @@ class WorldBitmaps {
 int init_bitmaps_table(const char* bitmaps_directory) {
   WorldBitmaps bitmaps(bitmaps_directory);
   world_for_each_polygon([&](Polygon* p) {
-    if (!p->bitmap) {
+    // An animated polygon's bitmap name is its animation's: it shows the animation's pictures.
+    if (!p->bitmap && !p->has_animation) {
       if (BitmapTexture* b = bitmaps.get(p->bitmap_name, p->transparent_index)) {
         p->bitmap = b;
         polygon_set_colour(p, b->info.average.r, b->info.average.g, b->info.average.b);
@@ -58,6 +59,9 @@ int init_bitmaps_table(const char* bitmaps_directory) {
     for (AnimationFrameItem* side : a->sides)
       for (AnimationFrameItem* item = side; item; item = item->next)
         if (!item->bitmap) item->bitmap = bitmaps.get(item->bitmap_name, item->transparent_index);
+  world_for_each_polygon([](Polygon* p) {
+    if (p->has_animation && p->animation && !p->bitmap) p->bitmap = animation_first_picture(p->animation);
+  });
   for (Background* g = g_world.backgrounds; g; g = g->next)
     for (BackgroundFrame* f = g->frames; f; f = f->next)
       if (!f->bitmap) f->bitmap = bitmaps.get(f->bitmap_name, -1);

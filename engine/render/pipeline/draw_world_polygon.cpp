@@ -14,6 +14,7 @@
 #include "render/bitmaps/bitmap.h"
 #include "render/cameras/projection.h"
 #include "render/pipeline/draw_world_context.h"
+#include "render/pipeline/polygon_animation.h"
 #include "render/pipeline/pipeline_reach.h"
 #include "render/pipeline/pipeline_settings.h"
 #include "render/pipeline/pvs_build_marks.h"
@@ -220,10 +221,28 @@ int best_start(const double* s, int count) {
   return best;
 }
 
+// The cosine that picks an animated polygon's side: between the horizontal direction from
+// the camera to the polygon's centre and the way it faces (its object's facing, -x in the
+// object's space, for an object's polygon; (1, 0, 0) for a camera-facing one), in the space of
+// the tree drawn. Seen head-on from the front it is -1.
+double animation_cosine(const DrawTransform& xf, const Polygon* p) {
+  double to[3] = {(p->box[0] + p->box[3]) * 0.5 - xf.eye[0], (p->box[1] + p->box[4]) * 0.5 - xf.eye[1], 0};
+  double facing[3] = {1, 0, 0};
+  if (!p->rotated) {
+    if (p->dynamic_object)
+      vector_set(facing, -1, 0, 0);
+    else
+      vector_set(facing, p->plane[0], p->plane[1], 0);
+  }
+  if (vector_normalize(to) != 0 || vector_normalize(facing) != 0) return -1;
+  return vector_dot(to, facing);
+}
+
 void draw_single(DrawContext& ctx, const DrawTransform& xf, Polygon* p, bool fully_inside) {
   // The name is read only for polygons that reach the picture (or animate): reading it for
   // every polygon of the walk costs a cache miss each.
   if (p->has_animation && is_collision_only(p)) return;
+  if (p->has_animation) polygon_animation_draw_step(p, animation_cosine(xf, p));
   if (p->point_count < 3 || !p->points) {
     if (!is_collision_only(p)) engine_report_error("clip_poly_plane: less then 3 points in input poly\n");
     return;
