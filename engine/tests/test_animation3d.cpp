@@ -183,8 +183,7 @@ TEST_F(Animation3DTest, ThePoseIsTheFormulaBetweenTwoFrames) {
     ASSERT_NE(o, nullptr);
     KAVREL_HANDLE walk = Kavrel_object_get_3D_sequence(o);
     ASSERT_EQ(Kavrel_3D_sequence_set_speed(walk, c.speed), 0);
-    ASSERT_EQ(Kavrel_object_set_3D_sequence(o, walk, 0), 0);
-    Kavrel_object_advance_all();  // the cycle starts now
+    ASSERT_EQ(Kavrel_3D_sequence_set_current_frame(walk, 0), 0);  // the cycle starts now
     kp::clock_advance(c.elapsed);
     Kavrel_object_advance_all();
     EXPECT_NEAR(seq(walk)->last_position, 2.5, 1e-12);
@@ -376,7 +375,7 @@ TEST_F(Animation3DTest, AModelLoadsAsAWorld) {
 TEST_F(Animation3DTest, BadFilesFailWithoutARecordLeftBehind) {
   const Bytes good = md2::write(md2::make_swinging_tube(1, 3, {"a1", "a2"}));
   const FileModel m{good};
-  const size_t tri = static_cast<size_t>(m.at(52)), st = static_cast<size_t>(m.at(48));
+  const size_t tri = static_cast<size_t>(m.at(52));
   struct Case {
     const char* what;
     std::function<void(Bytes&)> spoil;
@@ -398,7 +397,7 @@ TEST_F(Animation3DTest, BadFilesFailWithoutARecordLeftBehind) {
       {"vertex index past the count", [tri](Bytes& b) { b[tri + 2] = 0xFF, b[tri + 3] = 0x7F; }},
       {"vertex index with its top bit set", [tri](Bytes& b) { b[tri + 1] = 0x80; }},
       {"texture index past the count", [tri](Bytes& b) { b[tri + 6] = 0x40; }},
-      {"texture table shifted past the end", [st](Bytes& b) { put32(b, 48, static_cast<uint32_t>(b.size() - st)); }},
+      {"texture table running past the end", [](Bytes& b) { put32(b, 48, static_cast<uint32_t>(b.size() - 4)); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -464,7 +463,7 @@ TEST_F(Animation3DTest, AThirdPartyModelDrawn) {
   const std::string dir = std::string(foreign_fixture::kModels) + "/MD2";
   if (!kp::file_exists(dir + "/sydney.md2") || !kp::file_exists(dir + "/sydney.bmp"))
     GTEST_SKIP() << "the third-party test models are not installed";
-  kp::Window w = kp::window_create("md2", 160, 120);
+  kp::Window w = kp::window_create("md2", 320, 240);
   ASSERT_NE(w, nullptr);
   KAVREL_HANDLE o = Kavrel_object_create_from_file((dir + "/sydney.md2").c_str());
   ASSERT_NE(o, nullptr);
@@ -476,7 +475,7 @@ TEST_F(Animation3DTest, AThirdPartyModelDrawn) {
   kp::clock_advance(150);
   Kavrel_object_advance_all();
   KAVREL_HANDLE eye = Kavrel_camera_create("eye");
-  Kavrel_camera_set_location(eye, 70, 30, 10);
+  Kavrel_camera_set_location(eye, 45, 20, 8);
   Kavrel_camera_point_at(eye, 0, 0, 0);
   ASSERT_EQ(Kavrel_engine_render(w, eye), 0);
   kp::Surface shown;
