@@ -1417,12 +1417,13 @@ KAVREL_API int Kavrel_object_set_3D_animation(KAVREL_HANDLE object, KAVREL_HANDL
 KAVREL_API KAVREL_HANDLE Kavrel_object_get_3D_animation(KAVREL_HANDLE object);
 /* Plays the sequence from its first frame (restarting it for every object playing it), at
  * once or through a blend of transition_milliseconds ("Transition_from_<old>_to_<new>",
- * what get_3D_sequence gives meanwhile). -1 for a negative time or a bad handle. */
+ * what get_3D_sequence gives meanwhile). -1 for a negative time, a bad handle or another
+ * object's blend. */
 KAVREL_API int Kavrel_object_set_3D_sequence(KAVREL_HANDLE object, KAVREL_HANDLE sequence3d,
                                              int transition_milliseconds);
 KAVREL_API KAVREL_HANDLE Kavrel_object_get_3D_sequence(KAVREL_HANDLE object);
 /* Changes to the sequence (with that blend) once the current one has finished a lap; NULL
- * cancels. Returns transition_milliseconds. */
+ * cancels. Returns transition_milliseconds (-1 for a bad handle or a blend). */
 KAVREL_API int Kavrel_object_replace_3D_sequence_when_finished(KAVREL_HANDLE object, KAVREL_HANDLE sequence3d,
                                                                int transition_milliseconds);
 

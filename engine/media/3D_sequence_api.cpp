@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "core/handles.h"
 #include "core/memory.h"
@@ -88,7 +89,10 @@ KAVREL_API int Kavrel_3D_sequence_get_frame_duration(KAVREL_HANDLE sequence3d, i
 KAVREL_API int Kavrel_3D_sequence_set_frame_duration(KAVREL_HANDLE sequence3d, int index, int milliseconds) {
   Sequence3D* s = seq(sequence3d, __func__);
   if (!s || index < 0 || index >= s->count || milliseconds < 0) return -1;
-  s->total_duration += milliseconds - s->frame_durations[index];
+  // The total stays a 32-bit count of milliseconds.
+  const int64_t total = static_cast<int64_t>(s->total_duration) + milliseconds - s->frame_durations[index];
+  if (total > INT32_MAX) return -1;
+  s->total_duration = static_cast<int32_t>(total);
   s->frame_durations[index] = milliseconds;
   return 0;
 }

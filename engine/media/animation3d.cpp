@@ -157,6 +157,16 @@ double scaled_time_before(const Sequence3D* s, int k) {
   return sum;
 }
 
+// Milliseconds as the tick counter counts them (modulo 2^32); nothing for a time that is
+// not a number or below zero (speed factors may be anything from 0 up).
+uint32_t ticks_of(double ms) {
+  if (!(ms >= 0)) return 0;
+  if (ms >= 4294967296.0) ms = std::fmod(ms, 4294967296.0);
+  return static_cast<uint32_t>(ms);
+}
+
+int32_t clamped_total(int64_t total) { return total > INT32_MAX ? INT32_MAX : static_cast<int32_t>(total); }
+
 void restart(Sequence3D* s) {
   s->laps = 0;
   s->start_tick = 0;
@@ -323,7 +333,7 @@ double sequence3d_position(Sequence3D* s) {
     s->laps++;
     if (!s->cyclic) return 0;
     e = std::fmod(e, length);
-    s->start_tick = now - static_cast<uint32_t>(e);
+    s->start_tick = now - ticks_of(e);
   }
   double g = 0;
   for (int i = 0; i < s->count; i++) {
@@ -347,7 +357,7 @@ void sequence3d_set_position(Sequence3D* s, double p) {
   const int k = static_cast<int>(std::floor(p));
   double before = scaled_time_before(s, k);
   if (k < s->count) before += s->frame_durations[k] * s->speed_factor * (p - k);
-  uint32_t start = kp::ticks_ms() - static_cast<uint32_t>(static_cast<int64_t>(before));
+  uint32_t start = kp::ticks_ms() - ticks_of(before);
   s->start_tick = start ? start : UINT32_MAX;  // 0 would mean "not started"
   s->laps = 0;
   s->last_position = p;
@@ -367,7 +377,7 @@ Sequence3D* sequence3d_duplicate(Animation3D* a, const Sequence3D* s, const char
   d->frame_durations = durations;
   d->next = nullptr;
   d->transition = d->from_model = d->temporary = 0;
-  d->total_duration = 0;
+  int64_t total = 0;
   for (int i = 0; i < s->count; i++) {
     int f = s->frame_indices[i];
     if (f >= a->frame_count) {
@@ -376,8 +386,9 @@ Sequence3D* sequence3d_duplicate(Animation3D* a, const Sequence3D* s, const char
     }
     d->frame_indices[i] = f;
     d->frame_durations[i] = s->frame_durations[i];
-    d->total_duration += s->frame_durations[i];
+    total += s->frame_durations[i];
   }
+  d->total_duration = clamped_total(total);
   append_sequence(a, d);
   return d;
 }
@@ -418,6 +429,8 @@ int object_set_animation3d(DynamicObject* o, Animation3D* a) {
 }
 
 int object_change_sequence3d(DynamicObject* o, Sequence3D* target, int t) {
+  // A blend is its object's own: no other object may play it (it would free it).
+  if (target->temporary) return -1;
   Sequence3D* current = o->sequence3d;
   if (!current || t == 0) {
     if (target == current) return 0;
@@ -451,8 +464,8 @@ int object_change_sequence3d(DynamicObject* o, Sequence3D* target, int t) {
   }
   blend->cyclic = 0;
   blend->transition = 1;
-  blend->total_duration = t + first;
-  blend->start_tick = kp::ticks_ms() - static_cast<uint32_t>(static_cast<int64_t>(done)) - 1;
+  blend->total_duration = clamped_total(static_cast<int64_t>(t) + first);
+  blend->start_tick = kp::ticks_ms() - ticks_of(done) - 1;
   if (current->temporary) sequence3d_free(current);
   o->sequence3d = blend;
   o->next_sequence3d = target;

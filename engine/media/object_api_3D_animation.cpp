@@ -58,6 +58,8 @@ KAVREL_API int Kavrel_object_replace_3D_sequence_when_finished(KAVREL_HANDLE obj
   if (!o) return -1;
   Sequence3D* s = nullptr;
   if (sequence3d && !(s = handle_as<Sequence3D>(sequence3d, kSequenceCaller))) return -1;
+  // Another object's blend may be freed at any advance: it is no sequence to change to.
+  if (s && s->temporary) return -1;
   o->next_sequence3d = s;
   o->transition_duration = transition_milliseconds;
   return transition_milliseconds;

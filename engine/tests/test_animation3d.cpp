@@ -335,6 +335,49 @@ TEST_F(Animation3DTest, BackwardsPlayStartsWithoutAJump) {
   expect_pose(o, m, 2, 3, 0.9);
 }
 
+TEST_F(Animation3DTest, TheEdgesOfTheInterface) {
+  const FileModel m = write_model("e.md2", {"go1", "go2", "go3", "hold1"});
+  KAVREL_HANDLE o = Kavrel_object_create_from_file("e.md2");
+  KAVREL_HANDLE other = Kavrel_object_create_from_file("e.md2");
+  KAVREL_HANDLE a = Kavrel_object_get_3D_animation(o);
+  KAVREL_HANDLE go = Kavrel_3D_sequence_get_using_name(a, "go");
+  KAVREL_HANDLE hold = Kavrel_3D_sequence_get_using_name(a, "hold");
+  // A polygon switched off by hand is on again after the next pose.
+  Polygon* p = rec(o)->module->root->polygons;
+  p->disabled = 1;
+  Kavrel_object_advance_all();
+  EXPECT_EQ(p->disabled, 0);
+  // Frame durations keep the total; out of range and negative are refused.
+  EXPECT_EQ(Kavrel_3D_sequence_set_frame_duration(go, 1, 250), 0);
+  EXPECT_EQ(seq(go)->total_duration, 450);
+  EXPECT_EQ(Kavrel_3D_sequence_set_frame_duration(go, 3, 10), -1);
+  EXPECT_EQ(Kavrel_3D_sequence_set_frame_duration(go, 0, -1), -1);
+  EXPECT_EQ(Kavrel_3D_sequence_get_frame_duration(go, -1), -1);
+  // Speeds: a negative one is ignored; an endless one neither crashes nor moves the pose.
+  EXPECT_EQ(Kavrel_3D_sequence_set_speed(go, -2), -1);
+  EXPECT_EQ(Kavrel_3D_sequence_get_speed(go), 1);
+  EXPECT_EQ(Kavrel_3D_sequence_set_speed(go, HUGE_VAL), 0);
+  kp::clock_advance(40);
+  Kavrel_object_advance_all();
+  EXPECT_EQ(Kavrel_3D_sequence_set_speed(go, 1), 0);
+  EXPECT_EQ(Kavrel_object_set_3D_sequence(o, hold, -5), -1);
+  EXPECT_EQ(Kavrel_object_set_3D_sequence(o, o, 0), -1) << "not a sequence";
+  // A blend is its object's own.
+  ASSERT_EQ(Kavrel_object_set_3D_sequence(o, hold, 1000000000), 0);
+  KAVREL_HANDLE blend = Kavrel_object_get_3D_sequence(o);
+  EXPECT_EQ(seq(blend)->total_duration, 1000000000 + 100);
+  EXPECT_EQ(Kavrel_object_set_3D_sequence(other, blend, 0), -1);
+  EXPECT_EQ(Kavrel_object_replace_3D_sequence_when_finished(other, blend, 0), -1);
+  EXPECT_EQ(Kavrel_3D_sequence_delete(a, blend), -1) << "not one of the model's";
+  KAVREL_HANDLE twin = Kavrel_object_duplicate(o, 1);
+  EXPECT_EQ(Kavrel_object_get_3D_sequence(twin), hold) << "the copy plays the blend's target";
+  Kavrel_object_advance_all();
+  expect_pose(twin, m, 3, 3, 1);
+  char name[16] = "";
+  Kavrel_entity_get_name(a, name, sizeof name);
+  EXPECT_STREQ(name, "e");
+}
+
 TEST_F(Animation3DTest, DeletingModelsAndSequencesInUseClearsEveryReference) {
   write_model("x.md2", {"a1", "a2", "b1", "b2"});
   KAVREL_HANDLE o = Kavrel_object_create_from_file("x.md2");
