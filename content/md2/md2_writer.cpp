@@ -117,7 +117,8 @@ Model make_swinging_tube(int rings, int segments, const std::vector<std::string>
         const double a = 2 * pi * s / segments;
         const double radius = 8 + 3 * std::sin(phase + r * 0.7);
         const double lean = 4 * std::sin(phase) * r / std::max(rings, 1);
-        fr.vertices.push_back({static_cast<float>(radius * std::cos(a) + lean), static_cast<float>(radius * std::sin(a)),
+        fr.vertices.push_back({static_cast<float>(radius * std::cos(a) + lean),
+                               static_cast<float>(radius * std::sin(a)),
                                static_cast<float>(40.0 * r / std::max(rings, 1))});
       }
     m.frames.push_back(std::move(fr));

@@ -452,7 +452,8 @@ int object_change_sequence3d(DynamicObject* o, Sequence3D* target, int t) {
   const int d = current->frame_durations[k];
   const int first = d > t / 2 ? t / 2 : d;
   const double done = (p - k) * current->speed_factor * d;
-  const std::string name = std::string("Transition_from_") + current->name + "_to_" + (target->name ? target->name : "");
+  const std::string name =
+      std::string("Transition_from_") + current->name + "_to_" + (target->name ? target->name : "");
   Sequence3D* blend = sequence3d_create(name.c_str(), 4);
   if (!blend) return -1;
   const int to = target->frame_indices[0];

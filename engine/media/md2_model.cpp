@@ -51,7 +51,8 @@ bool md2_check(const uint8_t* data, size_t length, Md2Header* h, std::string* wh
   if (h->frame_count <= 0) return fail("no frame");
   if (h->frame_size < MD2_FRAME_HEADER_SIZE + 4 * static_cast<int64_t>(h->vertex_count))
     return fail("frame size too small for its vertices");
-  if (!table_fits(h->texcoord_offset, h->texcoord_count, 4, length)) return fail("texture coordinates outside the file");
+  if (!table_fits(h->texcoord_offset, h->texcoord_count, 4, length))
+    return fail("texture coordinates outside the file");
   if (!table_fits(h->triangle_offset, h->triangle_count, MD2_TRIANGLE_SIZE, length))
     return fail("triangles outside the file");
   if (!table_fits(h->frame_offset, h->frame_count, h->frame_size, length)) return fail("frames outside the file");

@@ -1,5 +1,6 @@
-// The Kavrel_object_ exports of advancing and events (the advance of all objects ends with
-// the poses of 3D animations: media/object_api_3D_animation.cpp): one object's step, advancing by hand, and timed events.
+// The Kavrel_object_ exports of advancing and events: one object's step, advancing by hand,
+// and timed events. The advance of all objects ends with the poses of 3D animations, so its
+// export is media/object_api_3D_animation.cpp.
 #include "core/bitmap_animation_record.h"
 #include "core/engine_state.h"
 #include "core/handles.h"

@@ -159,7 +159,8 @@ TEST_F(Animation3DTest, FrameNamesSplitIntoSequences) {
   }
   EXPECT_EQ(s, nullptr);
   EXPECT_EQ(Kavrel_object_get_3D_sequence(o), Kavrel_3D_sequence_get_first(a));
-  EXPECT_EQ(Kavrel_3D_sequence_get_using_name(a, "STAND"), Kavrel_3D_sequence_get_next(Kavrel_3D_sequence_get_first(a)));
+  EXPECT_EQ(Kavrel_3D_sequence_get_using_name(a, "STAND"),
+            Kavrel_3D_sequence_get_next(Kavrel_3D_sequence_get_first(a)));
   // One polygon per triangle, named after frame 0 and the triangle, in triangle order.
   const FileModel m{load_bytes("soldier.md2")};
   int t = 0;
