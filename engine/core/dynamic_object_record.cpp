@@ -2,6 +2,7 @@
 // and freeing.
 #include "core/dynamic_object_record.h"
 
+#include "core/animation3d_record.h"
 #include "core/handles.h"
 #include "core/math.h"
 #include "core/memory.h"
@@ -86,6 +87,8 @@ void dynamic_free(DynamicObject* o) {
   mem_free(o->module_name);
   mem_free(o->father_name);
   motion_free_texts(&o->motion);
+  // A blend between two sequences is the object's own.
+  if (o->sequence3d && o->sequence3d->temporary) sequence3d_free(o->sequence3d);
   mem_free(o);
 }
 

@@ -46,6 +46,13 @@ struct DynamicObject {
   DynamicObject* first_sub_object;
   DynamicObject* next_sub_object;     // among the container's sub-objects
   double matrix_in_container[16];     // total_move_matrix x inverse(container's scaled_matrix)
+  // 3D animation: the model whose triangles the module's polygons are (in triangle order),
+  // the sequence playing (a blend belongs to this object alone), the one to change to when
+  // it has finished and the blend's length for that change, in milliseconds.
+  Animation3D* animation3d;
+  Sequence3D* sequence3d;
+  Sequence3D* next_sequence3d;
+  int32_t transition_duration;
 };
 
 // init_dynamic: a registered object with the defaults and copies of the name ("No_name"

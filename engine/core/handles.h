@@ -37,6 +37,8 @@ struct Background;
 struct Polygon;
 struct Point;
 struct Light;
+struct Animation3D;
+struct Sequence3D;
 
 template <class Record>
 struct record_tag;
@@ -50,6 +52,8 @@ template <> struct record_tag<Background> { static constexpr int32_t value = ENT
 template <> struct record_tag<Polygon> { static constexpr int32_t value = ENTITY_TYPE_POLYGON; };
 template <> struct record_tag<Point> { static constexpr int32_t value = ENTITY_TYPE_POINT; };
 template <> struct record_tag<Light> { static constexpr int32_t value = ENTITY_TYPE_LIGHT; };
+template <> struct record_tag<Animation3D> { static constexpr int32_t value = ENTITY_TYPE_ANIMATION3D; };
+template <> struct record_tag<Sequence3D> { static constexpr int32_t value = ENTITY_TYPE_SEQUENCE3D; };
 
 template <class Record>
 constexpr int32_t record_tag_v = record_tag<std::remove_const_t<Record>>::value;

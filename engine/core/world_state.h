@@ -22,6 +22,7 @@ struct Light;
 struct Background;
 struct BitmapAnimation;
 struct Animation3D;
+struct Sequence3D;
 struct BitmapTexture;
 
 constexpr double FLOAT_MAX_AS_DOUBLE = 3.4028234663852886e38;
@@ -183,7 +184,8 @@ struct WorldState {
   Light* lights;
   Background* backgrounds;
   BitmapAnimation* bitmap_animations;
-  Animation3D* animations3d;
+  Animation3D* animations3d;         // newest first
+  Animation3D* last_loaded_animation3d;  // object creation and the model reader take it
   BitmapTexture* bitmaps;           // survives loads
   DictNode* dictionary;             // group names; survives loads
   double world_box[6];              // min x, y, z, max x, y, z

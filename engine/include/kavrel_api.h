@@ -627,7 +627,8 @@ KAVREL_API void Kavrel_track_delete_all(void);
  * tracks, falling), motion/object_api_tree.cpp, motion/object_api_advance.cpp (advancing
  * and events), motion/object_api_polygons.cpp (and Kavrel_object_set_bitmap),
  * motion/object_api_collision.cpp (the movement test), session/object_api_load.cpp
- * (Kavrel_object_create_from_file) */
+ * (Kavrel_object_create_from_file), media/object_api_3D_animation.cpp (3D animation and
+ * Kavrel_object_advance_all, whose last step is the poses) */
 
 /* A dynamic object is a movable named piece of geometry (its own module of polygons) with a
  * placement, motion values and a chase type. The objects list is newest first. Vectors are
@@ -638,7 +639,8 @@ KAVREL_API void Kavrel_track_delete_all(void);
  * empty world first when none is loaded); NULL on failure. */
 KAVREL_API KAVREL_HANDLE Kavrel_object_create(const char* name);
 /* Viewer mode. An object made of a world file's main-module polygons, named after the
- * file; NULL on failure (".md2" models are not read yet). */
+ * file; a ".md2" model gives the triangles of its frame 0 and plays its first 3D sequence.
+ * NULL on failure. */
 KAVREL_API KAVREL_HANDLE Kavrel_object_create_from_file(const char* file_name);
 /* A copy of every field, enabled, at the head of the list; with copy_geometry its own copy
  * of the polygons, else it shares the source's. NULL on failure. */
@@ -796,7 +798,9 @@ KAVREL_API int Kavrel_object_rotate_including_sons(KAVREL_HANDLE object, double 
                                                    int space_flag, int pivot_kind, const double pivot[3]);
 
 /* Advancing and events. */
-/* Viewer mode. Every enabled object takes one step by its chase type. */
+/* Viewer mode. Every enabled object takes one step by its chase type (unless advanced by
+ * hand); then every enabled object with a 3D animation changes sequence when told to and
+ * takes the pose of its sequence now. */
 KAVREL_API int Kavrel_object_advance_all(void);
 /* Viewer mode. One step of this object, also when it is disabled. */
 KAVREL_API int Kavrel_object_advance(KAVREL_HANDLE object);
@@ -1415,6 +1419,76 @@ KAVREL_API int Kavrel_engine_maximize_default_rendering_window(void);
 KAVREL_API int Kavrel_engine_minimize_default_rendering_window(void);
 KAVREL_API int Kavrel_engine_set_default_rendering_window_title(const char* title);
 KAVREL_API int Kavrel_engine_set_default_rendering_window_size(int left, int top, int width, int height);
+
+/* ------------------------------------------------------------------ */
+/* 3D animations (MD2 models) and their sequences                      */
+/* ------------------------------------------------------------------ */
+
+/* Code: media/3D_animation_api.cpp, media/3D_sequence_api.cpp, media/object_api_3D_animation.cpp
+ * (the work: media/animation3d.cpp, the file: media/md2_model.cpp) */
+
+/* A 3D animation is an MD2 model loaded by Kavrel_object_create_from_file or as a world; a
+ * file already loaded with the same name and modification time is reused. Its sequences
+ * come from the frame names (run01..run06 -> "run") with 100 ms per frame; a sequence is
+ * shared by every object playing it. Names compare without regard to case. */
+KAVREL_API KAVREL_HANDLE Kavrel_3D_animation_get_first(void);
+KAVREL_API KAVREL_HANDLE Kavrel_3D_animation_get_next(KAVREL_HANDLE animation3d);
+KAVREL_API KAVREL_HANDLE Kavrel_3D_animation_get_using_name(const char* name);
+KAVREL_API const char* Kavrel_3D_animation_get_name(KAVREL_HANDLE animation3d);
+/* Frees the model with its frames and sequences; objects using it let go of it. -1 when it
+ * is not in the list. */
+KAVREL_API int Kavrel_3D_animation_delete(KAVREL_HANDLE animation3d);
+KAVREL_API void Kavrel_3D_animation_delete_all(void);
+
+KAVREL_API KAVREL_HANDLE Kavrel_3D_sequence_get_first(KAVREL_HANDLE animation3d);
+KAVREL_API KAVREL_HANDLE Kavrel_3D_sequence_get_next(KAVREL_HANDLE sequence3d);
+KAVREL_API KAVREL_HANDLE Kavrel_3D_sequence_get_using_name(KAVREL_HANDLE animation3d, const char* name);
+KAVREL_API const char* Kavrel_3D_sequence_get_name(KAVREL_HANDLE sequence3d);
+/* Objects playing the sequence (or told to play it next) let go of it. -1 when it is not
+ * one of the model's. */
+KAVREL_API int Kavrel_3D_sequence_delete(KAVREL_HANDLE animation3d, KAVREL_HANDLE sequence3d);
+KAVREL_API int Kavrel_3D_sequence_delete_all(KAVREL_HANDLE animation3d);
+/* The factor multiplies every frame's duration (2: half as fast); a negative one is
+ * ignored. Setting it keeps the position and restarts the lap count. */
+KAVREL_API double Kavrel_3D_sequence_get_speed(KAVREL_HANDLE sequence3d);
+KAVREL_API int Kavrel_3D_sequence_set_speed(KAVREL_HANDLE sequence3d, double factor);
+KAVREL_API int Kavrel_3D_sequence_get_number_of_frames(KAVREL_HANDLE sequence3d);
+/* Milliseconds of sequence frame index; -1 for an index out of range (or ms < 0). */
+KAVREL_API int Kavrel_3D_sequence_get_frame_duration(KAVREL_HANDLE sequence3d, int index);
+KAVREL_API int Kavrel_3D_sequence_set_frame_duration(KAVREL_HANDLE sequence3d, int index, int milliseconds);
+KAVREL_API int Kavrel_3D_sequence_is_cyclic(KAVREL_HANDLE sequence3d);
+KAVREL_API int Kavrel_3D_sequence_set_cyclic(KAVREL_HANDLE sequence3d, int yes_no);
+/* The position in sequence frames (2.5: halfway from frame 2 to frame 3). Setting the
+ * frame count plays from the start; a position out of 0..count is logged and ignored. */
+KAVREL_API double Kavrel_3D_sequence_get_current_frame(KAVREL_HANDLE sequence3d);
+KAVREL_API int Kavrel_3D_sequence_set_current_frame(KAVREL_HANDLE sequence3d, double position);
+KAVREL_API int Kavrel_3D_sequence_pause(KAVREL_HANDLE sequence3d);
+KAVREL_API int Kavrel_3D_sequence_play(KAVREL_HANDLE sequence3d);
+KAVREL_API int Kavrel_3D_sequence_is_paused(KAVREL_HANDLE sequence3d);
+/* Plays backwards (yes_no 1) or forwards from the pose shown, without a jump. */
+KAVREL_API int Kavrel_3D_sequence_backwards_play(KAVREL_HANDLE sequence3d, int yes_no);
+KAVREL_API int Kavrel_3D_sequence_is_backwards(KAVREL_HANDLE sequence3d);
+/* Cycles completed since the sequence last restarted. */
+KAVREL_API int Kavrel_3D_sequence_get_number_of_laps(KAVREL_HANDLE sequence3d);
+/* A copy of the sequence, under a unique form of name, appended to the model's list. */
+KAVREL_API KAVREL_HANDLE Kavrel_3D_sequence_duplicate(KAVREL_HANDLE animation3d, KAVREL_HANDLE sequence3d,
+                                                      const char* name);
+
+/* The object's polygons become the model's frame 0 triangles and it plays the model's
+ * first sequence; NULL takes the model away and leaves the polygons. -1 without a module. */
+KAVREL_API int Kavrel_object_set_3D_animation(KAVREL_HANDLE object, KAVREL_HANDLE animation3d);
+KAVREL_API KAVREL_HANDLE Kavrel_object_get_3D_animation(KAVREL_HANDLE object);
+/* Plays the sequence from its first frame (restarting it for every object playing it), at
+ * once or through a blend of transition_milliseconds ("Transition_from_<old>_to_<new>",
+ * what get_3D_sequence gives meanwhile). -1 for a negative time, a bad handle or another
+ * object's blend. */
+KAVREL_API int Kavrel_object_set_3D_sequence(KAVREL_HANDLE object, KAVREL_HANDLE sequence3d,
+                                             int transition_milliseconds);
+KAVREL_API KAVREL_HANDLE Kavrel_object_get_3D_sequence(KAVREL_HANDLE object);
+/* Changes to the sequence (with that blend) once the current one has finished a lap; NULL
+ * cancels. Returns transition_milliseconds (-1 for a bad handle or a blend). */
+KAVREL_API int Kavrel_object_replace_3D_sequence_when_finished(KAVREL_HANDLE object, KAVREL_HANDLE sequence3d,
+                                                               int transition_milliseconds);
 
 #ifdef __cplusplus
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/animation3d_record.h"
 #include "core/bsp_build.h"
 #include "core/handles.h"
 #include "core/light_record.h"
@@ -36,7 +37,7 @@ void give_polygons_to(Module* m, DynamicObject* owner) {
 
 // A copy of a module's polygons in a new module named after `name`; NULL when it cannot be
 // made (nothing is left behind).
-Module* duplicate_module(Module* source, const char* name) {
+Module* duplicate_module(Module* source, const char* name, bool animated) {
   Module* m = module_create(name);
   if (!m) return nullptr;
   m->owned_by_object = 1;
@@ -55,7 +56,11 @@ Module* duplicate_module(Module* source, const char* name) {
     free_module(m);
     return nullptr;
   }
-  object_module_finish(m);
+  // A 3D animation's triangles stay a plain list in triangle order: poses walk it.
+  if (animated)
+    bsp_compute_boxes_and_reach(m);
+  else
+    object_module_finish(m);
   return m;
 }
 
@@ -128,6 +133,11 @@ DynamicObject* object_duplicate(DynamicObject* source, int copy_geometry) {
   d->container = nullptr;
   d->first_sub_object = nullptr;
   d->next_sub_object = nullptr;
+  // A blend belongs to its object: the duplicate plays the blend's target.
+  if (d->sequence3d && d->sequence3d->temporary) {
+    d->sequence3d = d->next_sequence3d;
+    d->next_sequence3d = nullptr;
+  }
   char** texts[] = {&d->name, &d->type_name, &d->module_name,
                     &d->motion.track_name, &d->motion.chased_name, &d->motion.chase_type_name};
   bool ok = true;
@@ -140,7 +150,8 @@ DynamicObject* object_duplicate(DynamicObject* source, int copy_geometry) {
     return nullptr;
   }
   if (copy_geometry && source->module) {
-    Module* m = duplicate_module(source->module, d->module_name ? d->module_name : d->name);
+    Module* m = duplicate_module(source->module, d->module_name ? d->module_name : d->name,
+                                 source->animation3d != nullptr);
     if (m && mem_replace_text(&d->module_name, m->name) == 0) {
       d->module = m;
       d->shares_module = 0;

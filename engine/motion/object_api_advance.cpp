@@ -1,5 +1,6 @@
-// The Kavrel_object_ exports of advancing and events: the advance of all objects, one
-// object's step, advancing by hand, and timed events.
+// The Kavrel_object_ exports of advancing and events: one object's step, advancing by hand,
+// and timed events. The advance of all objects ends with the poses of 3D animations, so its
+// export is media/object_api_3D_animation.cpp.
 #include "core/bitmap_animation_record.h"
 #include "core/engine_state.h"
 #include "core/handles.h"
@@ -20,12 +21,6 @@ bool editor_refuses(const char* text) {
 }  // namespace
 
 extern "C" {
-
-KAVREL_API int Kavrel_object_advance_all(void) {
-  if (editor_refuses("Kavrel_object_advance_all:\nWorks only in viewer mode !!\n")) return -1;
-  objects_advance_all();
-  return 0;
-}
 
 KAVREL_API int Kavrel_object_advance(KAVREL_HANDLE object) {
   if (editor_refuses("Kavrel_object_advance:\nWorks only in viewer mode !!\n")) return -1;

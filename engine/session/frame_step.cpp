@@ -12,6 +12,7 @@
 #include "core/world_state.h"
 #include "kplatform/clock.h"
 #include "kplatform/input.h"
+#include "media/animation3d.h"
 #include "motion/camera_motion.h"
 #include "motion/keyboard_control.h"
 #include "motion/object_advance.h"
@@ -99,7 +100,10 @@ int engine_render_frame(const char* fn, void* window, KAVREL_HANDLE camera, bool
 
   // The advance before anything is drawn: objects, then cameras, then the keys.
   if (!g_engine.editor_mode) {
-    if (g_general_settings.advance_objects) objects_advance_all();
+    if (g_general_settings.advance_objects) {
+      objects_advance_all();
+      objects_update_poses();
+    }
     if (g_general_settings.advance_cameras) cameras_advance_all();
     if (g_world.settings.keyboard_test_control) keyboard_control_frame();
   }

@@ -3,6 +3,7 @@
 // (with their polygons), then the dynamic objects and the groups that stood for them.
 #include "core/record_kinds.h"
 
+#include "core/animation3d_record.h"
 #include "core/background_record.h"
 #include "core/bitmap_animation_record.h"
 #include "core/dynamic_object_record.h"
@@ -45,6 +46,18 @@ const char* bitmap_name(KAVREL_HANDLE h, bool* ok) {
   return b ? b->info.name : nullptr;
 }
 
+const char* anim3d_name(KAVREL_HANDLE h, bool* ok) {
+  const Animation3D* a = handle_as<const Animation3D>(h, "Kavrel_3D_animation_get_name");
+  *ok = a != nullptr;
+  return a ? a->name : nullptr;
+}
+
+const char* sequence3d_name(KAVREL_HANDLE h, bool* ok) {
+  const Sequence3D* s = handle_as<const Sequence3D>(h, "Kavrel_3D_sequence_get_name");
+  *ok = s != nullptr;
+  return s ? s->name : nullptr;
+}
+
 int64_t free_bitmaps_table() { return bitmap_table_free(&g_world.bitmaps); }
 
 const RecordKind kKinds[] = {
@@ -77,10 +90,11 @@ const RecordKind kKinds[] = {
      nullptr, nullptr},
     {ENTITY_TYPE_POINT, "point", "%s: point handle is NULL\n", "point handle is NULL", nullptr,
      RecordLifetime::inside_others, nullptr, nullptr, nullptr, nullptr},
-    {ENTITY_TYPE_ANIMATION3D, "anim3d", "%s: animation3d handle is NULL\n", "animation3d handle is NULL", nullptr,
-     RecordLifetime::world, nullptr, nullptr, nullptr, nullptr},
-    {ENTITY_TYPE_SEQUENCE3D, "seq3d", "%s: sequence3d handle is NULL\n", "sequence3d handle is NULL", nullptr,
-     RecordLifetime::world, nullptr, nullptr, nullptr, nullptr},
+    {ENTITY_TYPE_ANIMATION3D, "anim3d", "%s: animation3d handle is NULL\n", "animation3d handle is NULL",
+     anim3d_name, RecordLifetime::world, anim3d_free_all, nullptr, nullptr, nullptr},
+    // Sequences belong to their 3D animation (or, for blends, to one object).
+    {ENTITY_TYPE_SEQUENCE3D, "seq3d", "%s: sequence3d handle is NULL\n", "sequence3d handle is NULL",
+     sequence3d_name, RecordLifetime::inside_others, nullptr, nullptr, nullptr, nullptr},
     // Sounds belong to the sound system, which outlives the worlds; their handles are not
     // entity handles (tag 0: no handle check knows them).
     {0, nullptr, nullptr, nullptr, nullptr, RecordLifetime::engine,

@@ -11,6 +11,7 @@
 #include "kplatform/paths.h"
 #include "worldfiles/binary_world.h"
 #include "worldfiles/digest.h"
+#include "worldfiles/md2_world.h"
 #include "worldfiles/raw_world.h"
 #include "worldfiles/text_world_reader.h"
 #include "worldfiles/x_world.h"
@@ -21,7 +22,7 @@ const WorldReaderEntry kReaders[] = {
     {"kavrel", "Kavrel binary file format", bfl_read_world_entry, 1},
     {"x", "Microsoft DirectX 3D worlds file format", engine_load_x_file, 0},
     {"raw", "Raw world file format", engine_load_raw_file, 0},
-    {"md2", "MD2 Quake2 models format", nullptr, 0},
+    {"md2", "MD2 Quake2 models format", engine_load_md2_file, 0},
     {"wld", "Kavrel's 3D worlds file format", text_read_world_entry, 0},
 };
 
