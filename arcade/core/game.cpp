@@ -159,6 +159,13 @@ void Game::activate(bool active) {
   }
 }
 
+void Game::close() {
+  set_priority(false);
+  release_all();
+  state_ = STATE_QUIT;
+  ended_ = true;
+}
+
 void Game::input_lost() {
   if (state_ != STATE_RUNNING) return;
   set_priority(false);
