@@ -81,11 +81,15 @@ void SceneRunner::release_pictures(Game& game) {
   loading_ = {};
 }
 
-// The loading picture on the screen with the palette given.
+// The loading picture on the screen with the palette given. Once both buffers hold it,
+// a flip alone shows the new palette.
 void SceneRunner::show_loading(Game& game) {
   Display& d = *game.devices().display;
-  d.fill_back(0);
-  if (loading_.surface >= 0) d.blit(loading_.surface, Rect{0, 0, loading_.width, loading_.height}, 0, 0);
+  if (loading_draws_ < 2) {
+    ++loading_draws_;
+    d.fill_back(0);
+    if (loading_.surface >= 0) d.blit(loading_.surface, Rect{0, 0, loading_.width, loading_.height}, 0, 0);
+  }
   d.flip();
 }
 
@@ -132,6 +136,7 @@ bool SceneRunner::load(Game& game, int step) {
   if (scene_ != 10) {
     if (!load_palette(data_path(game.data_dir(), files_->loading_palette), &loading_palette_, error)) return false;
     if (!load_picture_surface(d, game.data_dir(), files_->loading_picture, false, &loading_, error)) return false;
+    loading_draws_ = 0;
     if (!d.set_palette(Palette{})) {
       error.set(ERR_PALETTE_CREATE, " (" + data_path(game.data_dir(), files_->loading_palette) + ")");
       return false;

@@ -81,6 +81,7 @@ class SceneRunner : public Scenes, public EffectSink, public FlashSink {
   std::array<int, kEffectSlots> next_copy_{};
   std::vector<SurfacePicture> pictures_;
   SurfacePicture loading_;
+  int loading_draws_ = 0;
   Palette scene_palette_, loading_palette_, shown_palette_;
   FadeIn fade_in_;
   FadeOut fade_out_;
