@@ -86,6 +86,9 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
   }
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The program keeps one hold on the display for its life: the probe lets go of its own,
+  // and a display server left without clients may reset just as the window is made.
+  const bool display_held = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 
   PlatformClock real_clock;
   SimulatedClock simulated_clock;
@@ -105,8 +108,12 @@ int main(int argc, char** argv) {
                   &audio, &video, &settings, &boxes, &priority};
   SceneRunner scenes;
   Game game(devices, scenes, o.data_dir);
+  auto let_go = [&] {
+    if (display_held) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  };
   if (!game.start_up()) {
     game.finish_failed_start();
+    let_go();
     return 1;
   }
   // The cut-scene opens the game; the shell then loads the step after the title's.
@@ -122,7 +129,7 @@ int main(int argc, char** argv) {
       shown = video.frames_shown();
       count = video.frame_count();
       // The video is polled: a short sleep keeps the loop from spinning between its frames.
-      clock.sleep_ms(o.headless ? 40 : 5);
+      clock.sleep_ms(o.headless ? 40 : 20);
     } else if (count > 0 && !video_reported) {
       video_reported = true;
       std::printf("Tarvesk: %d of %d frames shown\n", shown, count);
@@ -137,5 +144,6 @@ int main(int argc, char** argv) {
   bool ok = true;
   if (!game.ended() && !o.screenshot_dir.empty()) ok = save_screenshot(display, o.screenshot_dir);
   if (!game.ended()) game.close();
+  let_go();
   return ok ? game.exit_code() : 1;
 }
