@@ -3,6 +3,7 @@
 #include "game/world.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tarvesk {
 
@@ -43,6 +44,8 @@ void World::reset(int scene, const SceneInfo* info, Display* display, EffectSink
   rate_denominator = 8;
   contact_handled = false;
   final_countdown = -1;
+  overlay_phase_ = 0;
+  overlay_ms_ = 0;
   picture_slot_.assign(2048, -1);
   if (info)
     for (size_t i = 0; i < info->pictures.size(); ++i)
@@ -305,8 +308,55 @@ void World::draw(int slot) {
   if (display_->blit(sprites_[size_t(ps)].surface, o.source, o.sx, y) == BlitResult::busy) retry_.push_back(slot);
 }
 
+int World::overlay_shift(int entry) {
+  // 10 x 0, 15 x 1, 10 x 0, 5 x -1, 10 x -2, 15 x -3, 10 x -2, 5 x -1.
+  static constexpr int runs[][2] = {{10, 0}, {15, 1}, {10, 0}, {5, -1}, {10, -2}, {15, -3}, {10, -2}, {5, -1}};
+  for (const auto& r : runs) {
+    if (entry < r[0]) return r[1];
+    entry -= r[0];
+  }
+  return 0;
+}
+
+void World::advance_overlay(int32_t elapsed_ms) {
+  if (flags.paused) return;
+  overlay_ms_ += elapsed_ms;
+  if (overlay_ms_ > 30) {
+    overlay_ms_ -= 30;
+    if (++overlay_phase_ >= 79) overlay_phase_ = 0;
+  }
+}
+
+void World::draw_overlay(uint8_t* pixels, int pitch) const {
+  constexpr int kWidth = Display::kWidth;
+  int phase = overlay_phase_;
+  for (int row = 0; row < kOverlayRows;) {
+    const int shift = overlay_shift(phase);
+    int rows = 1;
+    while (phase + rows <= 79 && overlay_shift(phase + rows) == shift) ++rows;
+    rows = std::min(rows, kOverlayRows - row);
+    if (shift != 0)
+      for (int y = row; y < row + rows; ++y) {
+        uint8_t* line = pixels + size_t(y) * size_t(pitch);
+        if (shift > 0) std::memmove(line, line + shift, size_t(kWidth - 3));  // columns s..s+796 to 0
+        else std::memmove(line - shift, line, size_t(kWidth - 3));            // columns 0..796 to -s
+      }
+    row += rows;
+    phase = (phase + rows) % 80;
+  }
+}
+
 void World::update_layers(bool draw_objects) {
+  const bool wave = flags.overlay && (scene_ == 2 || scene_ == 4 || scene_ == 6 || scene_ == 9);
+  if (wave) advance_overlay(elapsed_);
   for (int l = 0; l < kLayers; ++l) {
+    if (l == LAYER_NEAR && wave && draw_objects && display_) {
+      int pitch = 0;
+      if (uint8_t* back = display_->lock_back(&pitch)) {
+        draw_overlay(back, pitch);
+        display_->unlock_back();
+      }
+    }
     auto& list = layers_[size_t(l)];
     for (size_t i = 0; i < list.size(); ++i) {
       const int slot = list[i];

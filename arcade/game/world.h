@@ -177,6 +177,13 @@ class World {
   int parity() const { return parity_; }
   int32_t elapsed() const { return elapsed_; }
   int end_enemy_slot() const;
+  // The wave overlay (scenes 2, 4, 6 and 9 with the overlay switch on), drawn before
+  // layer 14: rows 0-481 moved sideways in bands by a table of 80 shifts.
+  static constexpr int kOverlayRows = 482;
+  static int overlay_shift(int entry);
+  void advance_overlay(int32_t elapsed_ms);
+  void draw_overlay(uint8_t* pixels, int pitch) const;
+  int overlay_phase() const { return overlay_phase_; }
 
   // For the routines.
   void play_at(int effect, int x) {
@@ -228,6 +235,8 @@ class World {
   std::vector<std::vector<GridEntry>> grids_;
   int parity_ = 0;
   int32_t elapsed_ = 0;
+  int overlay_phase_ = 0;
+  int32_t overlay_ms_ = 0;
 };
 
 }  // namespace tarvesk

@@ -214,6 +214,41 @@ TEST(Scene9, TheScrollWrapsAndTheLoopingObjectsGoBack) {
   EXPECT_EQ(w.object(slot).sx, sx);  // the same place on the screen
 }
 
+TEST(Overlay, EachRowMovesByTheShiftOfItsEntryFromThePhase) {
+  World w;
+  w.reset(2, scene_info(2), nullptr, nullptr, nullptr);
+  int sum = 0;
+  for (int e = 0; e < 80; ++e) sum += World::overlay_shift(e);
+  EXPECT_EQ(sum, 15 - 5 - 20 - 45 - 20 - 5);
+  // The phase steps once per frame whose time has gone past 30 ms, and not while paused.
+  w.advance_overlay(30);
+  EXPECT_EQ(w.overlay_phase(), 0);
+  w.advance_overlay(1);
+  EXPECT_EQ(w.overlay_phase(), 1);
+  w.flags.paused = true;
+  w.advance_overlay(100);
+  EXPECT_EQ(w.overlay_phase(), 1);
+  w.flags.paused = false;
+  for (int phase_target : {1, 37, 78, 0}) {
+    while (w.overlay_phase() != phase_target) w.advance_overlay(31);
+    std::vector<uint8_t> pixels(size_t(800) * 600), expect;
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>((i % 800) * 7 + i / 800);
+    expect = pixels;
+    // The reference, row by row: row r takes the shift of entry (phase + r) mod 80.
+    for (int r = 0; r < World::kOverlayRows; ++r) {
+      const int s = World::overlay_shift((phase_target + r) % 80);
+      std::vector<uint8_t> row(pixels.begin() + r * 800, pixels.begin() + r * 800 + 800), out = row;
+      for (int x = 0; x < 797; ++x) {
+        if (s > 0) out[size_t(x)] = row[size_t(x + s)];
+        if (s < 0) out[size_t(x - s)] = row[size_t(x)];
+      }
+      std::copy(out.begin(), out.end(), expect.begin() + r * 800);
+    }
+    w.draw_overlay(pixels.data(), 800);
+    EXPECT_EQ(pixels, expect) << phase_target;
+  }
+}
+
 // ---- formulas -----------------------------------------------------------------------------
 
 TEST(Sound, PanAndVolumeAtTheExamplePositions) {
