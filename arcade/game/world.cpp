@@ -259,7 +259,9 @@ void World::register_in_grid(int grid, int slot) {
     }
 }
 
-int World::test_grid(int grid, int slot) {
+int World::test_grid(int grid, int slot) { return test_grid_except(grid, slot, Family::craft); }
+
+int World::test_grid_except(int grid, int slot, Family passed_over) {
   const Object& o = objects_[size_t(slot)];
   int l, t, r, b, c0, c1, r0, r1;
   box_of(o, &l, &t, &r, &b);
@@ -272,6 +274,7 @@ int World::test_grid(int grid, int slot) {
         const Object& other = objects_[e.slot];
         // A slot reused since it registered holds another object: not a hit.
         if (!other.live || other.generation != e.generation || other.finished) continue;
+        if (other.info->family == passed_over && passed_over != Family::craft) continue;
         int ol, ot, orr, ob;
         box_of(other, &ol, &ot, &orr, &ob);
         if (l < orr && ol < r && t < ob && ot < b) return e.slot;

@@ -147,6 +147,8 @@ class World {
   // The first object of the previous frame's registrations whose box overlaps the
   // object's own; -1 none.
   int test_grid(int grid, int slot);
+  // The same, passing over the objects of one family (the shots pass over pick-ups).
+  int test_grid_except(int grid, int slot, Family passed_over);
 
   // An object in a free slot of the ring; -1 when the ring is full (the spawn is skipped).
   int make_object(int kind, int32_t x, int32_t y);
@@ -201,6 +203,7 @@ class World {
   void spawn(const QueueEntry& entry);
   void update(int slot);
   void update_widget(Object& o);
+  void player_shot_hits(int slot);
   void draw(int slot);
   void set_source(Object& o);
   void box_of(const Object& o, int* l, int* t, int* r, int* b) const;

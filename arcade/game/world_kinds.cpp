@@ -358,18 +358,24 @@ void World::update(int slot) {
       return;
     }
     case Family::player_shot: {
+      if (o.kind == sprite::kShield167 || o.kind == sprite::kShield168) {
+        // A field goes with the craft and wears down what it touches.
+        o.sx = craft_x;
+        o.sy = craft_y - 10;
+        if (running) {
+          animate(o, el, false);
+          player_shot_hits(slot);
+        }
+        return;
+      }
       if (running) {
         o.sx += o.move.add(o.value * el, 1000);
         o.sy += o.move2.add(o.value2 * el, 1000);
         animate(o, el, false);
+        player_shot_hits(slot);
       }
-      if (o.strength < 0 || off_screen(o)) {
-        if (o.strength < 0) {
-          if (k.hit_effect >= 0) play_at(k.hit_effect, o.sx);
-          if (k.remains) add_sprite(k.remains, o.sx + scroll_ - 800, o.sy);
-        }
-        o.finished = true;
-      }
+      if (o.finished) return;
+      if (off_screen(o)) o.finished = true;
       return;
     }
     case Family::widget: {
@@ -379,6 +385,55 @@ void World::update(int slot) {
     case Family::banner:
     case Family::glyph:
       return;  // placed where they show
+  }
+}
+
+// A player's shot against what it meets: the third grid first (pick-ups passed over),
+// then the hostile-body grid, where it ends.
+void World::player_shot_hits(int slot) {
+  Object& shot = objects_[size_t(slot)];
+  const int id = shot.kind;
+  const bool charged = id >= sprite::kCharged1 && id <= sprite::kCharged3;
+  const bool field = id == sprite::kShield167 || id == sprite::kShield168;
+  auto proof = [](int kind, std::span<const uint16_t> kinds) {
+    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+  };
+  const int hit = test_grid_except(2, slot, Family::pick_up);
+  if (hit >= 0) {
+    Object& t = objects_[size_t(hit)];
+    const bool end_enemy =
+        is_end_enemy(t.kind) && (t.kind != sprite::kCountedEndEnemy || t.value <= 0);
+    if (field) {
+      if (!end_enemy && !proof(t.kind, sprite::kFieldProof))
+        t.strength = static_cast<int16_t>(t.strength - (id == sprite::kShield167 ? 4 : 2));
+    } else if (end_enemy) {
+      // In the dunes a normal shot already past the guardian's front flies over it.
+      const bool passes = scene_ == 1 && !charged && shot.sx > t.sx + t.info->box.x + 10;
+      if (!passes) {
+        if (flags.scroll_end) {
+          if (scene_ != 8) flash(Flash::white);
+          play_pan(effect::kEndEnemyHit, 0);
+          t.strength = static_cast<int16_t>(t.strength - shot.strength);
+        }
+        shot.strength = -1;
+      }
+    } else if (!charged) {
+      if (!proof(t.kind, sprite::kShotProof)) t.strength = static_cast<int16_t>(t.strength - shot.strength);
+      shot.strength = -1;
+    } else if (t.strength < shot.strength && !proof(t.kind, sprite::kShotProof)) {
+      // A charged shot goes through what it can destroy, losing that much of itself.
+      shot.strength = static_cast<int16_t>(shot.strength - std::max<int16_t>(t.strength, 0));
+      t.strength = -1;
+    } else {
+      t.strength = static_cast<int16_t>(t.strength - shot.strength);
+      shot.strength = -1;
+    }
+  }
+  if (field) return;
+  if (test_grid(0, slot) >= 0 || shot.strength < 0) {
+    if (shot.info->hit_effect >= 0) play_at(shot.info->hit_effect, shot.sx);
+    if (shot.info->remains) add_sprite(shot.info->remains, shot.sx + scroll_ - 800, shot.sy);
+    shot.finished = true;
   }
 }
 

@@ -195,6 +195,63 @@ TEST_F(WorldTest, AFullCellTakesNoMoreEntries) {
   EXPECT_LT(std::find(slots.begin(), slots.end(), hit) - slots.begin(), kCellSize);
 }
 
+struct RecordingFlashes : FlashSink {
+  void flash(Flash f) override { flashes.push_back(f); }
+  std::vector<Flash> flashes;
+};
+
+struct ShotCase {
+  int scene, shot, target;
+  bool scroll_end;
+  int target_after;  // its strength after the meeting (the target starts at `start`)
+  int start;
+  bool shot_ends;
+  int flashes;
+};
+
+TEST(Shots, WhatAShotDoesToWhatItMeets) {
+  const ShotCase cases[] = {
+      {1, 156, 20, false, 2, 3, true, 0},      // a normal shot: strength 1 off a crawler, used up
+      {1, 158, 20, false, -1, 3, false, 0},    // a charged shot goes through what it can destroy
+      {1, 158, 21, false, 2, 12, true, 0},     // ... and is used up on what it cannot
+      {3, 156, 486, false, 6, 6, true, 0},     // the armoured dome shrugs off a normal shot
+      {3, 159, 490, false, -14, 10, true, 0},  // ... and a charged one harms it, used up
+      {1, 156, 195, false, 90, 90, true, 0},   // an end enemy before the scroll's end: no harm
+      {1, 156, 195, true, 89, 90, true, 1},    // ... after it: harmed, with the white flash
+      {8, 156, 1023, true, 89, 90, true, 0},   // scene 8's guardian: no flash
+      {1, 156, 26, false, 0, 0, false, 0},     // pick-ups are passed over
+      {1, 167, 20, false, -1, 3, false, 0},    // the strong field: 4 a frame, never used up
+      {6, 168, 794, false, 20, 20, false, 0},  // a living crystal does not mind a field
+  };
+  for (const ShotCase& c : cases) {
+    World w;
+    RecordingFlashes flashes;
+    w.reset(c.scene, scene_info(c.scene), nullptr, nullptr, &flashes);
+    w.flags.scroll_end = c.scroll_end;
+    w.craft_x = 260, w.craft_y = 300;  // a field covers the target from here
+    const int t = w.make_object(c.target, 300 - 800 + 10, 300);  // on the scroll: screen x 310
+    w.object(t).strength = static_cast<int16_t>(c.start);
+    w.object(t).value2 = 300;  // an end enemy's middle height
+    const int s = w.make_object(c.shot, 0, 0);
+    w.object(s).value = 0;  // held still for the meeting
+    for (int frame = 0; frame < 2; ++frame) {
+      w.toggle_parity();
+      w.begin_update(0);
+      if (frame == 1 && c.shot != sprite::kShield167 && c.shot != sprite::kShield168) {
+        // The shot's front just inside the target's box.
+        const Object& o = w.object(t);
+        w.object(s).sx = o.sx + o.info->box.x - 10;
+        w.object(s).sy = o.sy + o.info->box.y + o.info->box.h / 2 - 4;
+      }
+      w.update_layers(false);
+    }
+    SCOPED_TRACE(testing::Message() << "shot " << c.shot << " on " << c.target);
+    EXPECT_EQ(w.object(t).strength, c.target_after);
+    EXPECT_EQ(w.object(s).finished, c.shot_ends);
+    EXPECT_EQ(static_cast<int>(flashes.flashes.size()), c.flashes);
+  }
+}
+
 TEST(Scene9, TheScrollWrapsAndTheLoopingObjectsGoBack) {
   World w;
   w.reset(9, scene_info(9), nullptr, nullptr, nullptr);
