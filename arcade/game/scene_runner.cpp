@@ -361,7 +361,8 @@ void SceneRunner::run_frame(Game& game) {
   // 12. A clear back buffer; 13. the grids of this frame.
   d.fill_back(0);
   world_.toggle_parity();
-  // 14. The world.
+  // 14. The world (the fire control for the banners: Space, or the joystick's first button).
+  world_.fire = (keys[kp::DIK_SPACE] & 0x80) != 0 || (game.joystick_present() && settings.joystick && joy_.buttons[0]);
   world_.begin_update(el);
   if (level() && step_ != 9 && !flags.paused && world_.final_countdown >= 0) {
     world_.final_countdown -= el;
@@ -373,6 +374,10 @@ void SceneRunner::run_frame(Game& game) {
   if (level()) timed_sounds(el);
   world_.update_layers(true);
   world_.remove_finished();
+  if (world_.game_over_due) {
+    world_.game_over_due = false;
+    game_over();
+  }
   // 15. The title's decoration, once.
   if (scene_ == 7 && first_title_frame_) {
     first_title_frame_ = false;

@@ -175,6 +175,8 @@ class World {
   std::array<int, 3> view_offsets{};  // modes 1, 2, 3
   int craft_x = 100, craft_y = 250;   // the craft's screen position (positional sound)
   bool contact_handled = false;       // a contact was handled this frame
+  bool fire = false;                  // the fire control is held (Space, joystick button 1)
+  bool game_over_due = false;         // the game-over banner has gone: the game ends
   int32_t final_countdown = -1;       // ms left until the level is complete; -1 idle
   int parity() const { return parity_; }
   int32_t elapsed() const { return elapsed_; }

@@ -16,10 +16,12 @@ constexpr int kGroundFireMs = 1800, kEndEnemyFireMs = 1100;
 constexpr int kFinalDelayMs = 3300;
 constexpr int kFinalInvulnerableMs = 10000;
 constexpr int kEntryInvulnerableMs = 4000;
-constexpr int kEntryX = 100, kEntryY = 250, kEntryMsPerPixel = 3;
+constexpr int kEntryX = 100, kEntryMsPerPixel = 3;  // the craft comes in at its own height
 constexpr int kCoreCountdownMs = 20000;  // the core turns into the end enemy after this on screen
 constexpr int kFinalExplosionScore = 10000;
 constexpr int kLargeExplosion = 172;
+constexpr int kBannerTravel = 109, kBannerInMs = 11, kBannerOutMs = 9;
+constexpr int kGameOverBanner = 199;
 
 int role_of(const World& w, int kind) {
   const SceneInfo* s = w.info();
@@ -133,7 +135,7 @@ void World::spawn(const QueueEntry& e) {
       Object& o = object(slot);
       if (e.sprite == sprite::kCraftEntry) {
         o.sx = -96;
-        o.sy = kEntryY;
+        o.sy = craft_y;
         o.frame = 0;
       } else if (e.sprite == sprite::kCraftEntryGlow) {
         o.sx = e.position;
@@ -332,12 +334,11 @@ void World::update(int slot) {
       if (o.kind == sprite::kCraftEntry) {
         // The craft flies in from the left; at its place the level starts.
         if (running) o.sx += o.move.add(el, kEntryMsPerPixel);
-        o.sy = kEntryY;
+        o.sy = craft_y;
         o.frame = 3;
         if (o.sx >= kEntryX) {
           o.finished = true;
           craft_x = kEntryX;
-          craft_y = kEntryY;
           values.energy = 900;
           values.invulnerable_ms = kEntryInvulnerableMs;
           flags.level_start = false;
@@ -382,7 +383,35 @@ void World::update(int slot) {
       update_widget(o);
       return;
     }
-    case Family::banner:
+    case Family::banner: {
+      // Slides down into view, waits for fire, slides back up; then the craft comes again
+      // or, after the last life, the game is over.
+      o.sx = (Display::kWidth - frame_width(o)) / 2;
+      o.sy = o.y - kBannerTravel + o.value;
+      if (!running) return;
+      if (o.step == 0) {
+        o.value = std::min(kBannerTravel, o.value + o.move.add(el, kBannerInMs));
+        if (o.value >= kBannerTravel) o.step = 1;
+      } else if (o.step == 1) {
+        if (fire) o.step = 2, o.move = {};
+      } else {
+        o.value -= o.move.add(el, kBannerOutMs);
+        if (o.value <= 0) {
+          o.finished = true;
+          if (o.kind == kGameOverBanner) {
+            game_over_due = true;
+          } else if (values.lives > 0) {
+            add_sprite(sprite::kCraftEntry, 0, 0);
+            if (values.alt_craft) {
+              values.alt_craft = false;
+              add_sprite(sprite::kShield167, 0, 0);
+            }
+          }
+        }
+      }
+      o.sy = o.y - kBannerTravel + o.value;
+      return;
+    }
     case Family::glyph:
       return;  // placed where they show
   }

@@ -252,6 +252,40 @@ TEST(Shots, WhatAShotDoesToWhatItMeets) {
   }
 }
 
+TEST(Banners, SlideInWaitForFireSlideOutThenTheCraftOrTheEnd) {
+  for (int banner : {198, 199}) {
+    World w;
+    w.reset(1, scene_info(1), nullptr, nullptr, nullptr);
+    w.values.lives = 2;
+    w.add_sprite(banner, 0, 260);
+    int frames = 0;
+    auto frame = [&](int ms) {
+      w.toggle_parity();
+      w.update_and_draw(ms, false);
+      ++frames;
+    };
+    frame(0);
+    ASSERT_EQ(w.count_kind(banner), 1);
+    const int slot = w.layer(LAYER_BANNERS).front();
+    for (int i = 0; i < 108; ++i) frame(11);
+    EXPECT_EQ(w.object(slot).value, 108);
+    frame(11);
+    EXPECT_EQ(w.object(slot).value, 109);  // in place: it waits
+    for (int i = 0; i < 50; ++i) frame(11);
+    EXPECT_EQ(w.object(slot).value, 109);
+    w.fire = true;
+    frame(9);  // fire seen
+    frame(9 * 108);
+    EXPECT_EQ(w.object(slot).value, 1);
+    EXPECT_EQ(w.count_kind(sprite::kCraftEntry), 0);
+    frame(9);
+    EXPECT_EQ(w.count_kind(banner), 0);
+    frame(0);
+    EXPECT_EQ(w.count_kind(sprite::kCraftEntry), banner == 198 ? 1 : 0);
+    EXPECT_EQ(w.game_over_due, banner == 199);
+  }
+}
+
 TEST(Scene9, TheScrollWrapsAndTheLoopingObjectsGoBack) {
   World w;
   w.reset(9, scene_info(9), nullptr, nullptr, nullptr);
@@ -585,6 +619,25 @@ TEST_F(Scenes, GameOverLowersTheLevelStartAndTheTitleComesBack) {
   EXPECT_EQ(game->scene_step(), 0);
   EXPECT_EQ(runner.scene(), 7);
   EXPECT_LE(runner.frames(), 200);
+}
+
+TEST_F(Scenes, TheGameOverBannerGoesOnFireAndTheTitleFollows) {
+  start();
+  load(1);
+  World& w = runner.world();
+  w.values.lives = 0;
+  w.add_sprite(199, 0, 260);
+  frame_ms = 50;
+  for (int i = 0; i < 40; ++i) pass();
+  EXPECT_FALSE(w.flags.level_complete);
+  dev.keyboard.set_down(kp::DIK_SPACE, true);
+  for (int i = 0; i < 30 && !w.flags.level_complete; ++i) pass();
+  dev.keyboard.set_down(kp::DIK_SPACE, false);
+  EXPECT_TRUE(w.flags.level_complete);
+  EXPECT_FALSE(w.flags.level_start);
+  EXPECT_GE(runner.end_timer(), 6000);
+  for (int i = 0; i < 60 && game->scene_step() != 0; ++i) pass();
+  EXPECT_EQ(game->scene_step(), 0);
 }
 
 TEST_F(Scenes, TheCheatSequenceOnTheTitleAndTheCheatKeysInALevel) {
