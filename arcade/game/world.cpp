@@ -38,7 +38,11 @@ void World::reset(int scene, const SceneInfo* info, Display* display, EffectSink
   layout_ = {};
   schedule_.clear();
   sprites_.clear();
+  // Cheat mode and the overlay switch are the game's, not the scene's.
+  const Flags game_flags = flags;
   flags = Flags{};
+  flags.cheat = game_flags.cheat;
+  flags.overlay = game_flags.overlay;
   view_offsets.fill(0);
   rate_numerator = 1;
   rate_denominator = 8;

@@ -653,7 +653,7 @@ TEST_F(Scenes, TheCheatSequenceOnTheTitleAndTheCheatKeysInALevel) {
   EXPECT_TRUE(runner.palette_flash().active());
   load(1);
   World& w = runner.world();
-  w.flags.cheat = true;  // a new scene keeps the game's flags only through the values
+  EXPECT_TRUE(w.flags.cheat);  // the game's, kept from scene to scene
   dev.keyboard.set_down(kp::DIK_F5, true);
   pass();
   pass();  // held: once per press
