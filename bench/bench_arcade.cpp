@@ -1,8 +1,10 @@
 // The arcade game's devices: presenting one 800 x 600 frame with a new palette (a fade
 // or flash frame) through the SDL display, and mixing 32 playing voices. Each reports
 // `x_memcpy`, its time as a ratio to a memcpy of the same bytes (the 8-bit frame; the
-// mixed 16-bit stereo output) measured in the same run. Runs on SDL's dummy drivers
-// unless SDL_VIDEODRIVER says otherwise.
+// mixed 16-bit stereo output) measured in the same run. And the frame of a busy scene
+// (a full ring of 2000 objects over every layer, updated, registered in the grids and
+// drawn, then flipped), as `x_empty`, a ratio to presenting an empty frame, with its
+// frames a second. Runs on SDL's dummy drivers unless SDL_VIDEODRIVER says otherwise.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,6 +15,7 @@
 
 #include "audio/mixer.h"
 #include "devices/sdl/sdl_devices.h"
+#include "game/world.h"
 
 using namespace tarvesk;
 
@@ -123,5 +126,88 @@ void BM_Mix32Voices(benchmark::State& state) {
   ratio(state, start, memcpy_s);
 }
 BENCHMARK(BM_Mix32Voices)->Unit(benchmark::kMicrosecond);
+
+void BM_BusySceneFrame(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  SimulatedClock clock;
+  SdlWindow window(false);
+  if (!window.create("Tarvesk", 800, 600)) {
+    state.SkipWithError("no window");
+    return;
+  }
+  SdlDisplay display(window, clock);
+  if (!display.open()) {
+    state.SkipWithError("no display");
+    return;
+  }
+  // Every picture of the first level as a surface of its size, with a pattern and holes.
+  const SceneInfo* scene = scene_info(1);
+  std::vector<SpriteSurface> sprites;
+  for (uint16_t id : scene->pictures) {
+    const PictureInfo* p = find_picture(id);
+    const int w = p->frame_w * p->frames, h = p->frame_h;
+    const int s = display.create_surface(w, h);
+    int pitch = 0;
+    uint8_t* px = display.lock(s, &pitch);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) px[y * pitch + x] = (x + y) % 7 == 0 ? 255 : static_cast<uint8_t>(x ^ y);
+    display.unlock(s);
+    display.set_colour_key(s, p->keyed);
+    sprites.push_back({s, p->frame_w, p->frame_h});
+  }
+  World world;
+  world.reset(1, scene, &display, nullptr, nullptr);
+  world.set_sprites(sprites);
+  world.set_scroll(5000);
+  world.flags.level_start = false;
+  // The ring filled with the level's kinds, on the screen, every layer used.
+  std::vector<uint16_t> kinds;
+  for (uint16_t k : scene->kinds)
+    if (const KindInfo* info = find_kind(k); info && info->picture && info->family != Family::end_enemy) kinds.push_back(k);
+  for (const Placed& p : panel_placements()) world.make_object(p.kind, p.x, p.y);
+  for (int i = 0; world.make_object(kinds[size_t(i) % kinds.size()], 0, 0) >= 0; ++i) {
+  }
+  for (int l = 0; l < kLayers; ++l)
+    for (int slot : world.layer(l)) {
+      Object& o = world.object(slot);
+      const int i = slot * 37;
+      o.x = o.info->family == Family::scenery_far ? world.layer1() - 800 + i % 800
+            : o.info->family == Family::scenery_near ? world.layer2() - 800 + i % 800
+            : o.info->family == Family::widget ? o.x : world.scroll() - 800 + i % 760;
+      o.y = o.info->family == Family::widget ? o.y : 20 + (i / 3) % 420;
+    }
+  const int objects = world.live_objects();
+
+  // An empty frame: cleared and flipped.
+  auto empty_seconds = [&] {
+    double best = 1e9;
+    for (int round = 0; round < 5; ++round) {
+      const int n = 50;
+      auto t0 = WallClock::now();
+      for (int i = 0; i < n; ++i) {
+        display.fill_back(0);
+        display.flip();
+      }
+      std::chrono::duration<double> d = WallClock::now() - t0;
+      best = std::min(best, d.count() / n);
+    }
+    return best;
+  };
+  const double empty_s = empty_seconds();
+  const auto start = WallClock::now();
+  for (auto _ : state) {
+    display.fill_back(0);
+    world.toggle_parity();
+    // No time passes: the busy scene stays as it is from frame to frame.
+    world.update_and_draw(0, true);
+    display.flip();
+  }
+  std::chrono::duration<double> d = WallClock::now() - start;
+  const double per_frame = state.iterations() ? d.count() / double(state.iterations()) : 0;
+  state.counters["x_empty"] = per_frame / empty_s;
+  state.counters["fps"] = per_frame > 0 ? 1.0 / per_frame : 0;
+  state.counters["objects"] = objects;
+}
+BENCHMARK(BM_BusySceneFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -159,6 +159,22 @@ void Game::activate(bool active) {
   }
 }
 
+void Game::close() {
+  set_priority(false);
+  release_all();
+  state_ = STATE_QUIT;
+  ended_ = true;
+}
+
+void Game::input_lost() {
+  if (state_ != STATE_RUNNING) return;
+  set_priority(false);
+  dev_.keyboard->unacquire();
+  if (joystick_present_) dev_.joystick->unacquire();
+  state_ = STATE_INACTIVE;
+  dev_.pointer->show_cursor(true);
+}
+
 void Game::reactivate() {
   set_priority(true);
   if (video_running_) {

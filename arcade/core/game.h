@@ -69,7 +69,10 @@ class Game {
   GameSettings& settings() { return settings_; }
   HighScores& high_scores() { return high_scores_; }
   std::string data_path(const std::string& name) const;
+  const std::string& data_dir() const { return data_dir_; }
   int scene_step() const { return scene_step_; }
+  // The scene that ends chooses the step the shell's next load is for.
+  void set_scene_step(int step) { scene_step_ = step; }
   bool on_title() const { return scene_step_ == 0; }
   void raise_video_flag() { video_flag_ = true; }
   bool video_flag() const { return video_flag_; }
@@ -77,6 +80,10 @@ class Game {
   void fail(int code, const std::string& detail = {});
   // The game asks to end (through state 5, with the settings saved).
   void request_end() { state_ = STATE_FATAL; }
+  // Ends as a closed window does: priority restored, everything released, no box.
+  void close();
+  // The input was lost while running: the program goes inactive as if minimised.
+  void input_lost();
 
   RunState state() const { return state_; }
   int level() const { return level_; }

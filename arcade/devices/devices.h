@@ -90,6 +90,10 @@ class Display {
   virtual void detach_palette() = 0;
   virtual BlitResult blit(int surface, const Rect& source, int x, int y) = 0;
   virtual void fill_back(uint8_t index) = 0;
+  // The back buffer's pixels for effects drawn over it in place (the wave overlay),
+  // rows `pitch` bytes apart; nullptr when it cannot be locked.
+  virtual uint8_t* lock_back(int* pitch) = 0;
+  virtual void unlock_back() = 0;
   virtual bool flip() = 0;
   // Surfaces lost while the program was inactive are restored.
   virtual bool restore() = 0;

@@ -144,6 +144,12 @@ BlitResult MemoryDisplay::blit(int id, const Rect& src, int x, int y) {
 
 void MemoryDisplay::fill_back(uint8_t index) { std::fill(back_.begin(), back_.end(), index); }
 
+uint8_t* MemoryDisplay::lock_back(int* pitch) {
+  if (!open_ || back_.size() < size_t(kWidth) * kHeight) return nullptr;
+  *pitch = kWidth;
+  return back_.data();
+}
+
 bool MemoryDisplay::flip() {
   if (!open_) return false;
   front_.swap(back_);

@@ -72,6 +72,8 @@ class MemoryDisplay : public Display {
   void detach_palette() override { palette_attached_ = false; }
   BlitResult blit(int surface, const Rect& source, int x, int y) override;
   void fill_back(uint8_t index) override;
+  uint8_t* lock_back(int* pitch) override;
+  void unlock_back() override {}
   bool flip() override;
   bool restore() override { return !fail_restore; }
 

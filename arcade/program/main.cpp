@@ -1,13 +1,14 @@
-// Tarvesk: the arcade game's program. It makes the SDL devices in the shell's order
-// (probe, window, sound, display) and, until the scenes exist, shows what the game can
-// show without them: the cut-scene e.tvd, with its sound, through the real display and
-// mixer. A failure ends with the game's own error box.
+// Tarvesk: the arcade game's program. It wires the SDL and platform devices to the shell
+// and its scenes, and runs the main loop. The game opens with its cut-scene e.tvd over the
+// title; when it ends the shell goes on to the next step, the first level. A failure ends
+// with the game's own error box.
 //
 //   Tarvesk [--headless] [--window] [--frames N] [--seed N] [--screenshot DIR] [--data DIR]
 //
 // --headless runs on SDL's dummy display and sound with the simulated clock (as does a
-// machine without a display); --frames ends after N passes of the loop; --screenshot
-// writes the last picture shown to DIR/tarvesk_last.png.
+// machine without a display); --frames ends after N passes of the loop (closing as the
+// window's close does); --screenshot writes the last picture shown to
+// DIR/tarvesk_last.png.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,6 +22,7 @@
 #include "kplatform/msgbox.h"
 #include "kplatform/png.h"
 #include "kplatform/random.h"
+#include "game/scene_runner.h"
 #include "video/player.h"
 
 using namespace tarvesk;
@@ -84,66 +86,64 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
   }
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The program keeps one hold on the display for its life: the probe lets go of its own,
+  // and a display server left without clients may reset just as the window is made.
+  const bool display_held = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 
   PlatformClock real_clock;
   SimulatedClock simulated_clock;
   Clock& clock = o.headless ? static_cast<Clock&>(simulated_clock) : real_clock;
+  SdlProbe probe;
   SdlWindow window(!o.window && !o.headless);
-  SdlBoxes boxes(window, o.headless);
-  ErrorState error;
-  SdlAudio audio;
   SdlDisplay display(window, clock);
-  VideoPlayer video(clock, audio, display);
-
-  auto fail = [&](int code, const std::string& detail) {
-    error.set(code, detail);
-    video.close();
-    display.close();
-    audio.close();
-    window.destroy();
-    boxes.show(kErrorCaption, format_error(error.code, error.detail));
-    return 1;
-  };
-
-  if (SdlProbe().level() < kLevelNeeded) return fail(ERR_DIRECTX_LEVEL, "");
-  if (!window.create(kTitle, Display::kWidth, Display::kHeight)) return fail(ERR_WINDOW, "");
-  if (!audio.open()) return fail(ERR_SOUND_INIT, "");
-  if (!audio.set_primary_format(2, 22050, 16)) return fail(ERR_PRIMARY_SOUND_BUFFER, "");
-  if (!display.open()) return fail(ERR_DISPLAY_INIT, "");
+  SdlKeyboard keyboard;
+  SdlJoystick joystick;
   SdlPointer pointer(window);
-  pointer.show_cursor(false);
-
-  // No scene exists yet: the program shows the cut-scene, as the shell would between scenes.
-  std::printf("Tarvesk: the scenes are not built yet; showing the cut-scene %s\n", kVideoFile);
-  if (!video.init()) return fail(ERR_VIDEO_COM, " (video)");
-  if (!display.set_mode(16)) return fail(ERR_DISPLAY_INIT, " (video)");
-  if (!video.open(data_path(o.data_dir, kVideoFile))) {
-    std::fprintf(stderr, "Tarvesk: %s\n", video.why().c_str());
-    return fail(ERR_VIDEO_GRAPH, " (video)");
+  SdlAudio audio;
+  VideoPlayer video(clock, audio, display);
+  PlatformSettings settings;
+  SdlBoxes boxes(window, o.headless);
+  PlatformPriority priority;
+  Devices devices{&clock, &probe, &window, &display, &keyboard, &joystick, &pointer,
+                  &audio, &video, &settings, &boxes, &priority};
+  SceneRunner scenes;
+  Game game(devices, scenes, o.data_dir);
+  auto let_go = [&] {
+    if (display_held) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  };
+  if (!game.start_up()) {
+    game.finish_failed_start();
+    let_go();
+    return 1;
   }
-  if (!video.pause()) return fail(ERR_VIDEO_PAUSE_START, " (video)");
-  if (!video.play()) return fail(ERR_VIDEO_PLAY, " (video)");
+  // The cut-scene opens the game; the shell then loads the step after the title's.
+  game.raise_video_flag();
 
   long passes = 0;
-  bool closed = false;
+  int shown = 0, count = 0;
+  bool video_reported = false;
   while (o.frames < 0 || passes < o.frames) {
-    WindowEvent e;
-    while (window.next_event(&e))
-      if (e.kind == WindowEventKind::close) closed = true;
-    if (closed || video.completed()) break;
-    // The loop polls; a short sleep keeps it from spinning while a frame is still due.
-    clock.sleep_ms(o.headless ? 40 : 5);
+    if (!game.pass()) break;
     ++passes;
+    if (game.state() == STATE_VIDEO) {
+      shown = video.frames_shown();
+      count = video.frame_count();
+      // The video is polled: a short sleep keeps the loop from spinning between its frames.
+      clock.sleep_ms(o.headless ? 40 : 20);
+    } else if (count > 0 && !video_reported) {
+      video_reported = true;
+      std::printf("Tarvesk: %d of %d frames shown\n", shown, count);
+      std::fflush(stdout);
+    }
   }
-  std::printf("Tarvesk: %d of %d frames shown\n", video.frames_shown(), video.frame_count());
-  if (!o.screenshot_dir.empty() && !save_screenshot(display, o.screenshot_dir)) {
-    video.close();
-    return 1;
-  }
-  video.stop();
-  video.close();
-  display.close();
-  audio.close();
-  window.destroy();
-  return 0;
+  if (count > 0 && !video_reported) std::printf("Tarvesk: %d of %d frames shown\n", shown, count);
+  if (game.state() == STATE_RUNNING)
+    std::printf("Tarvesk: scene step %d, scroll %d, score %lld, %d objects\n", scenes.step(),
+                scenes.world().scroll(), static_cast<long long>(scenes.world().values.score),
+                scenes.world().live_objects());
+  bool ok = true;
+  if (!game.ended() && !o.screenshot_dir.empty()) ok = save_screenshot(display, o.screenshot_dir);
+  if (!game.ended()) game.close();
+  let_go();
+  return ok ? game.exit_code() : 1;
 }

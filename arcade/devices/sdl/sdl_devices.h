@@ -124,6 +124,7 @@ class SdlPointer : public Pointer {
  private:
   SdlWindow& window_;
   SDL_Cursor* cursors_[4] = {};
+  bool shown_ = true;
 };
 
 // The mixer behind an SDL audio device: opened at the primary format, pulled by SDL's

@@ -95,13 +95,19 @@ SdlPointer::~SdlPointer() {
     if (c) SDL_FreeCursor(c);
 }
 
-void SdlPointer::show_cursor(bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
+// The shell hides the cursor before its window exists: the wish is kept until the video
+// subsystem is there to take it.
+void SdlPointer::show_cursor(bool shown) {
+  shown_ = shown;
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
 
 void SdlPointer::set_cursor(Cursor cursor) {
   static constexpr SDL_SystemCursor kSystem[4] = {SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_CROSSHAIR,
                                                   SDL_SYSTEM_CURSOR_SIZEWE, SDL_SYSTEM_CURSOR_SIZENS};
   const auto i = static_cast<size_t>(cursor);
-  if (i >= 4) return;
+  if (i >= 4 || !SDL_WasInit(SDL_INIT_VIDEO)) return;
+  SDL_ShowCursor(shown_ ? SDL_ENABLE : SDL_DISABLE);
   if (!cursors_[i]) cursors_[i] = SDL_CreateSystemCursor(kSystem[i]);
   if (cursors_[i]) SDL_SetCursor(cursors_[i]);
 }

@@ -1,5 +1,6 @@
 // The SDL window (events, title, icon, focus and minimising) and the display presented
 // through a streaming texture.
+#include <cstdio>
 #include <algorithm>
 #include <cstring>
 
@@ -50,12 +51,16 @@ SDL_Surface* make_icon() {
 
 bool SdlWindow::create(const std::string& title, int width, int height) {
   if (window_) return false;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "Tarvesk: no display: %s\n", SDL_GetError());
+    return false;
+  }
   video_ = true;
   Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
   if (full_screen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!window_) {
+    std::fprintf(stderr, "Tarvesk: no window: %s\n", SDL_GetError());
     destroy();
     return false;
   }
