@@ -329,7 +329,7 @@ KAVREL_API double Kavrel_math_get_interpolated_value_using_equation(double* poin
 /* Groups                                                              */
 /* ------------------------------------------------------------------ */
 
-/* Code: core/group_api*.cpp */
+/* Code: core/group_api*.cpp, render/cameras/group_api_transforms.cpp */
 
 /* Groups name parts of the world. A polygon belongs to group G when the walk from its own
  * group up through the father groups reaches G before any disabled group (G included);
@@ -422,6 +422,68 @@ KAVREL_API int Kavrel_group_get_physics_rotation(KAVREL_HANDLE group, double rot
 KAVREL_API int Kavrel_group_set_control_number(KAVREL_HANDLE group, int control);
 KAVREL_API int Kavrel_group_get_control_number(KAVREL_HANDLE group);
 
+/* Geometry of a group in editor worlds (elsewhere "<function>:\nWorks only in editor mode
+ * !!\n", -1): every polygon of the group and of the groups under it (disabled or not), with
+ * the patches on them, and the reference points and axes of those groups. Turns and scales
+ * are about the group's reference point; NULL is the whole world, turned about the centre of
+ * its box. Angles in degrees. Code: render/cameras/group_api_transforms.cpp (a move in
+ * CAMERA_SPACE goes along the current camera's axes). */
+/* WORLD_SPACE: by the vector; OBJECT_SPACE: along the group's axes; CAMERA_SPACE: along the
+ * current camera's; any other flag: the box "Kavrel_group_move:\n Illegal space_flag!!\n". */
+KAVREL_API int Kavrel_group_move(KAVREL_HANDLE group, int space_flag, double x, double y, double z);
+/* Moves the group so that the centre of its box is at (x, y, z). */
+KAVREL_API int Kavrel_group_set_location(KAVREL_HANDLE group, double x, double y, double z);
+/* Moves by point2 - point1. */
+KAVREL_API int Kavrel_group_move_to_match_point(KAVREL_HANDLE group, const double point1[3], const double point2[3]);
+/* About the x, then y, then z axis of the space (WORLD_SPACE, OBJECT_SPACE, CAMERA_SPACE). */
+KAVREL_API int Kavrel_group_rotate(KAVREL_HANDLE group, double x_degrees, double y_degrees, double z_degrees,
+                                   int space_flag);
+/* A 3 x 3 matrix (row vectors, row-major) about the reference point. */
+KAVREL_API int Kavrel_group_rotate_using_matrix(KAVREL_HANDLE group, const double matrix3x3[9]);
+/* A 4 x 4 matrix (row vectors, location in elements 12..14) applied in world space; a
+ * matrix that flattens is refused. */
+KAVREL_API int Kavrel_group_transform_using_matrix4x4(KAVREL_HANDLE group, const double matrix4x4[16]);
+/* Factors along the world's axes; 0 is refused. */
+KAVREL_API int Kavrel_group_scale(KAVREL_HANDLE group, double x, double y, double z);
+/* About the line through point1 and point2 (right-handed about point2 - point1). */
+KAVREL_API int Kavrel_group_rotate_around_line(KAVREL_HANDLE group, const double point1[3], const double point2[3],
+                                               double degrees);
+/* The shortest turn carrying direction `from` onto `to`. */
+KAVREL_API int Kavrel_group_rotate_to_match_direction(KAVREL_HANDLE group, const double from[3], const double to[3]);
+/* The shortest turn carrying the normal of `polygon` onto the normal of `target_polygon`. */
+KAVREL_API int Kavrel_group_rotate_to_match_polygon(KAVREL_HANDLE group, KAVREL_HANDLE polygon,
+                                                    KAVREL_HANDLE target_polygon);
+/* The turn that makes the group's axes the given ones (made orthonormal first). */
+KAVREL_API int Kavrel_group_rotate_to_match_axis_system(KAVREL_HANDLE group, const double axis_x[3],
+                                                        const double axis_y[3], const double axis_z[3]);
+/* The origin of the group's turns and of its own space (any mode); get gives the pivot (the
+ * centre of the world's box for NULL). */
+KAVREL_API int Kavrel_group_set_rotate_reference_point(KAVREL_HANDLE group, const double point[3]);
+KAVREL_API int Kavrel_group_get_rotate_reference_point(KAVREL_HANDLE group, double point[3]);
+
+/* Measurement, over the polygons the group shows, in world space (NULL: the whole world);
+ * -1 when it shows none. Code: core/group_api_measure.cpp */
+/* The centre of the box; the centre of mass is the same point. */
+KAVREL_API int Kavrel_group_get_location(KAVREL_HANDLE group, double location[3]);
+KAVREL_API int Kavrel_group_get_center_of_mass(KAVREL_HANDLE group, double center[3]);
+/* min x, y, z, max x, y, z. */
+KAVREL_API int Kavrel_group_get_bounding_box(KAVREL_HANDLE group, double box[6]);
+/* The box's sizes along x, y, z. */
+KAVREL_API int Kavrel_group_get_dimensions(KAVREL_HANDLE group, double dimensions[3]);
+/* The group's own space: its axes from its reference point. */
+KAVREL_API int Kavrel_group_convert_point_to_world_space(KAVREL_HANDLE group, const double point[3],
+                                                         double result[3]);
+KAVREL_API int Kavrel_group_convert_point_to_group_space(KAVREL_HANDLE group, const double point[3],
+                                                         double result[3]);
+/* The first polygon marked as that side (Kavrel_group_set_orientation), or NULL. */
+KAVREL_API KAVREL_HANDLE Kavrel_group_get_top_polygon(KAVREL_HANDLE group);
+KAVREL_API KAVREL_HANDLE Kavrel_group_get_bottom_polygon(KAVREL_HANDLE group);
+KAVREL_API KAVREL_HANDLE Kavrel_group_get_front_polygon(KAVREL_HANDLE group);
+KAVREL_API KAVREL_HANDLE Kavrel_group_get_back_polygon(KAVREL_HANDLE group);
+/* The group's axes from its marked sides: z along the top's normal (or against the
+ * bottom's), x along the back's (or against the front's), y = z x x. -1 without them. */
+KAVREL_API int Kavrel_group_calculate_axis_system(KAVREL_HANDLE group);
+
 /* Settings of every member polygon (NULL: the whole world). Code: core/group_api_motion.cpp */
 KAVREL_API int Kavrel_group_set_ambient(KAVREL_HANDLE group, int value);
 KAVREL_API int Kavrel_group_set_diffuse(KAVREL_HANDLE group, int value);
@@ -434,7 +496,8 @@ KAVREL_API int Kavrel_group_set_orientation(KAVREL_HANDLE group, KAVREL_HANDLE p
 /* Polygons                                                            */
 /* ------------------------------------------------------------------ */
 
-/* Code: core/polygon_api*.cpp, render/bitmaps/polygon_api_bitmaps.cpp;
+/* Code: core/polygon_api*.cpp, render/bitmaps/polygon_api_bitmaps.cpp,
+ * render/bitmaps/polygon_api_patches.cpp;
  * Kavrel_engine_add_polygon: core/engine_api_polygons.cpp */
 
 /* Iteration order: in viewer mode every polygon of every module's tree; in editor mode the
@@ -478,9 +541,10 @@ KAVREL_API KAVREL_HANDLE Kavrel_polygon_get_closest_point(KAVREL_HANDLE polygon,
 
 /* Plane A, B, C, D (4 doubles; (A, B, C) the unit normal of the visible side). */
 KAVREL_API int Kavrel_polygon_get_plane(KAVREL_HANDLE polygon, double* plane);
-/* The centre of the bounding box (3 doubles). */
+/* The centre of the bounding box (3 doubles); for a polygon of a dynamic object, carried
+ * into world space by the object's placement. */
 KAVREL_API int Kavrel_polygon_get_location(KAVREL_HANDLE polygon, double* location);
-/* The average of the points (3 doubles). */
+/* The average of the points (3 doubles), in world space as above. */
 KAVREL_API int Kavrel_polygon_get_center(KAVREL_HANDLE polygon, double* center);
 
 /* Appearance. */
@@ -528,6 +592,52 @@ KAVREL_API int Kavrel_polygon_set_specular(KAVREL_HANDLE polygon, int value);
 KAVREL_API int Kavrel_polygon_get_specular(KAVREL_HANDLE polygon);
 KAVREL_API int Kavrel_polygon_set_specular_shining(KAVREL_HANDLE polygon, int value);
 KAVREL_API int Kavrel_polygon_get_specular_shining(KAVREL_HANDLE polygon);
+
+/* Patches: polygons pasted onto a polygon (marks, shadows), drawn with it and never on
+ * their own, chained after it; deleting the polygon deletes them. Code:
+ * render/bitmaps/polygon_api_patches.cpp; the offset: core/engine_api_patches.cpp */
+/* A square patch of half-side `size` centred at `centre` (world space; NULL: the polygon's
+ * stored patch centre, or the middle of the polygon when it has none), raised by the patches
+ * offset along the normal (unless the polygon is a patch itself); its bitmap's top runs along
+ * up_direction (NULL or zero: (1, 0, 0)), once across the square. Filled with the bitmap
+ * when given, else the colour; named "patch"; type 2. NULL on failure. */
+KAVREL_API KAVREL_HANDLE Kavrel_polygon_add_patch_easy(KAVREL_HANDLE polygon, const double* centre, double size,
+                                                      const double* up_direction, KAVREL_HANDLE bitmap, int red,
+                                                      int green, int blue);
+/* On the polygon and every piece of it: type 1 deletes every patch, 4 the shadows (types
+ * above 3), any other type the patches of exactly that type. */
+KAVREL_API int Kavrel_polygon_delete_patches(KAVREL_HANDLE polygon, int type);
+/* The distance of new patches in front of their polygon (each load starts from 2). */
+KAVREL_API int Kavrel_engine_set_patches_offset(double offset);
+KAVREL_API double Kavrel_engine_get_patches_offset(void);
+/* The bitmap, its name and transparent index on the polygon and every piece of it; the
+ * animation stops; the colour becomes the bitmap's average. */
+KAVREL_API int Kavrel_polygon_set_bitmap_fill(KAVREL_HANDLE polygon, KAVREL_HANDLE bitmap);
+
+/* Transforms. They work in editor mode, or on polygons of dynamic objects (in the object's
+ * own space); elsewhere they show "<function>:\nWorks only on object polygons or in editor
+ * mode !!\n" and return -1. Turns and scales are about the centre of the polygon's box;
+ * points and vertex normals move, the plane and box are recomputed. Angles in degrees. */
+KAVREL_API int Kavrel_polygon_rotate_x(KAVREL_HANDLE polygon, double degrees);
+KAVREL_API int Kavrel_polygon_rotate_y(KAVREL_HANDLE polygon, double degrees);
+KAVREL_API int Kavrel_polygon_rotate_z(KAVREL_HANDLE polygon, double degrees);
+/* A 3 x 3 matrix (row vectors, row-major). */
+KAVREL_API int Kavrel_polygon_rotate(KAVREL_HANDLE polygon, const double matrix3x3[9]);
+/* Adds step to every point. */
+KAVREL_API int Kavrel_polygon_move(KAVREL_HANDLE polygon, const double step[3]);
+/* Moves the centre of the box to location. */
+KAVREL_API int Kavrel_polygon_set_location(KAVREL_HANDLE polygon, const double location[3]);
+/* Moves by point2 - point1. */
+KAVREL_API int Kavrel_polygon_move_to_match_point(KAVREL_HANDLE polygon, const double point1[3],
+                                                  const double point2[3]);
+/* Factors along x, y, z; a factor of 0 is refused. */
+KAVREL_API int Kavrel_polygon_scale(KAVREL_HANDLE polygon, const double scale[3]);
+/* Turns the polygon (the shortest turn) until its normal is the other polygon's. */
+KAVREL_API int Kavrel_polygon_rotate_to_match_polygon(KAVREL_HANDLE polygon, KAVREL_HANDLE reference_polygon);
+/* A copy (new id, own name and points; no patches) beside the original in its list. */
+KAVREL_API KAVREL_HANDLE Kavrel_polygon_duplicate(KAVREL_HANDLE polygon);
+/* Reverses the order of the points: the other side becomes the visible one. */
+KAVREL_API int Kavrel_polygon_flip_visible_side(KAVREL_HANDLE polygon);
 
 /* ------------------------------------------------------------------ */
 /* BSP trees                                                           */
