@@ -329,7 +329,8 @@ KAVREL_API double Kavrel_math_get_interpolated_value_using_equation(double* poin
 /* Groups                                                              */
 /* ------------------------------------------------------------------ */
 
-/* Code: core/group_api*.cpp, render/cameras/group_api_transforms.cpp */
+/* Code: core/group_api*.cpp, render/cameras/group_api_transforms.cpp,
+ * render/bitmaps/group_api_appearance.cpp */
 
 /* Groups name parts of the world. A polygon belongs to group G when the walk from its own
  * group up through the father groups reaches G before any disabled group (G included);
@@ -461,6 +462,17 @@ KAVREL_API int Kavrel_group_rotate_to_match_axis_system(KAVREL_HANDLE group, con
 KAVREL_API int Kavrel_group_set_rotate_reference_point(KAVREL_HANDLE group, const double point[3]);
 KAVREL_API int Kavrel_group_get_rotate_reference_point(KAVREL_HANDLE group, double point[3]);
 
+/* Copies and deletion, editor worlds only. Code: core/group_api_copies.cpp */
+/* Deletes every polygon (with its patches) of the group and the groups under it; the groups
+ * stay. Returns how many went. */
+KAVREL_API int Kavrel_group_delete_members(KAVREL_HANDLE group);
+/* A copy of the group and the groups under it (unique names, same father) with copies of
+ * their polygons; the copy's top group or NULL. */
+KAVREL_API KAVREL_HANDLE Kavrel_group_duplicate_tree(KAVREL_HANDLE group);
+/* A new group "<name>_triangles" beside the group with a copy of each of its polygons cut
+ * into triangles; the new group or NULL. */
+KAVREL_API KAVREL_HANDLE Kavrel_group_create_copy_made_of_triangles(KAVREL_HANDLE group);
+
 /* Measurement, over the polygons the group shows, in world space (NULL: the whole world);
  * -1 when it shows none. Code: core/group_api_measure.cpp */
 /* The centre of the box; the centre of mass is the same point. */
@@ -483,6 +495,22 @@ KAVREL_API KAVREL_HANDLE Kavrel_group_get_back_polygon(KAVREL_HANDLE group);
 /* The group's axes from its marked sides: z along the top's normal (or against the
  * bottom's), x along the back's (or against the front's), y = z x x. -1 without them. */
 KAVREL_API int Kavrel_group_calculate_axis_system(KAVREL_HANDLE group);
+
+/* Appearance of every polygon the group shows (NULL: the whole world), or of the patches on
+ * them. Code: render/bitmaps/group_api_appearance.cpp */
+/* As Kavrel_polygon_set_color_fill / Kavrel_polygon_set_bitmap_fill on each. */
+KAVREL_API int Kavrel_group_set_color(KAVREL_HANDLE group, int red, int green, int blue);
+KAVREL_API int Kavrel_group_set_bitmap(KAVREL_HANDLE group, KAVREL_HANDLE bitmap);
+/* YES when one of them has the bitmap as its bitmap or second bitmap. */
+KAVREL_API int Kavrel_group_is_bitmap_used(KAVREL_HANDLE group, KAVREL_HANDLE bitmap);
+/* As Kavrel_polygon_wrap_a_bitmap_fixed on each. */
+KAVREL_API int Kavrel_group_wrap_a_bitmap_fixed(KAVREL_HANDLE group, double size_x, double size_y);
+/* As Kavrel_polygon_delete_patches on each. */
+KAVREL_API int Kavrel_group_delete_patches(KAVREL_HANDLE group, int type);
+/* Colour, bitmap or glass value of every patch on them. */
+KAVREL_API int Kavrel_group_set_patches_color(KAVREL_HANDLE group, int red, int green, int blue);
+KAVREL_API int Kavrel_group_set_patches_bitmap(KAVREL_HANDLE group, KAVREL_HANDLE bitmap);
+KAVREL_API int Kavrel_group_set_patches_translucent(KAVREL_HANDLE group, int glass);
 
 /* Settings of every member polygon (NULL: the whole world). Code: core/group_api_motion.cpp */
 KAVREL_API int Kavrel_group_set_ambient(KAVREL_HANDLE group, int value);
@@ -592,6 +620,51 @@ KAVREL_API int Kavrel_polygon_set_specular(KAVREL_HANDLE polygon, int value);
 KAVREL_API int Kavrel_polygon_get_specular(KAVREL_HANDLE polygon);
 KAVREL_API int Kavrel_polygon_set_specular_shining(KAVREL_HANDLE polygon, int value);
 KAVREL_API int Kavrel_polygon_get_specular_shining(KAVREL_HANDLE polygon);
+
+/* Shape checks, in the polygon's own space; YES / NO, -1 for a bad handle. */
+/* Three points or more, a plane, every point on it (within 0.001), none redundant. */
+KAVREL_API int Kavrel_polygon_is_valid(KAVREL_HANDLE polygon);
+/* Every corner turns the same way and the outline goes round once (a star is not convex). */
+KAVREL_API int Kavrel_polygon_is_convex(KAVREL_HANDLE polygon);
+KAVREL_API int Kavrel_polygon_are_all_points_on_one_plane(KAVREL_HANDLE polygon);
+/* The points' bitmap x (y) coordinates, or brightness values, are one linear function of
+ * position (what drawing interpolates). */
+KAVREL_API int Kavrel_polygon_are_bitmap_x_cords_ok(KAVREL_HANDLE polygon);
+KAVREL_API int Kavrel_polygon_are_bitmap_y_cords_ok(KAVREL_HANDLE polygon);
+KAVREL_API int Kavrel_polygon_are_brightness_cords_ok(KAVREL_HANDLE polygon);
+/* Points that repeat the one before them or lie on the line between their neighbours
+ * (tolerance 1e-10); remove keeps at least three and returns how many went. */
+KAVREL_API int Kavrel_polygon_count_redundant_points(KAVREL_HANDLE polygon);
+KAVREL_API int Kavrel_polygon_remove_redundant_points(KAVREL_HANDLE polygon);
+/* The point taken onto the polygon's plane lies inside the outline: convex outlines, and
+ * any outline (even-odd crossings). */
+KAVREL_API int Kavrel_polygon_is_point_inside_polygon(KAVREL_HANDLE polygon, const double point[3]);
+KAVREL_API int Kavrel_polygon_is_point_inside_polygon_concave(KAVREL_HANDLE polygon, const double point[3]);
+/* Segment a-b passes through the polygon; the crossing point goes to intersection (may be
+ * NULL). */
+KAVREL_API int Kavrel_polygon_check_intersection_with_line_segment(KAVREL_HANDLE polygon, const double a[3],
+                                                                   const double b[3], double intersection[3]);
+/* An edge of either polygon passes through the other (both in the same space). */
+KAVREL_API int Kavrel_polygon_check_intersection_with_another_polygon(KAVREL_HANDLE polygon,
+                                                                      KAVREL_HANDLE other_polygon);
+/* The points' brightness in per cent: all the same (YES / NO), their average, one value for
+ * all. Code: core/polygon_api_shape.cpp */
+KAVREL_API int Kavrel_polygon_is_uniform_brightness(KAVREL_HANDLE polygon);
+KAVREL_API double Kavrel_polygon_get_brightness(KAVREL_HANDLE polygon);
+KAVREL_API int Kavrel_polygon_set_brightness(KAVREL_HANDLE polygon, double percent);
+
+/* Bitmap placement through the points' bitmap coordinates. Code:
+ * core/polygon_api_bitmap_placement.cpp */
+/* Turns the bitmap by the angle (degrees) about the middle of its coordinates. */
+KAVREL_API int Kavrel_polygon_rotate_bitmap(KAVREL_HANDLE polygon, double degrees);
+/* Mirrors the bitmap's x (horizontal) or y (vertical) within the range it spans. */
+KAVREL_API int Kavrel_polygon_mirror_horizontal_bitmap(KAVREL_HANDLE polygon);
+KAVREL_API int Kavrel_polygon_mirror_vertical_bitmap(KAVREL_HANDLE polygon);
+/* The reference polygon's bitmap continues onto the polygon (both more than 2 points). */
+KAVREL_API int Kavrel_polygon_match_bitmap_cords(KAVREL_HANDLE polygon, KAVREL_HANDLE reference);
+/* The bitmap laid on the plane once every size_x world units across (along the plane's
+ * level direction) and size_y down its slope. */
+KAVREL_API int Kavrel_polygon_wrap_a_bitmap_fixed(KAVREL_HANDLE polygon, double size_x, double size_y);
 
 /* Patches: polygons pasted onto a polygon (marks, shadows), drawn with it and never on
  * their own, chained after it; deleting the polygon deletes them. Code:

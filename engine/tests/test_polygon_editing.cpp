@@ -286,4 +286,123 @@ TEST_F(PolygonEditingTest, DeletingWhatOthersPointAtLeavesNoDanglingReference) {
   Kavrel_object_advance_all();
 }
 
+// A loose polygon with these corners (uv = the corner's x and y over 10, brightness 100 %).
+KAVREL_HANDLE outline(const std::vector<Vec3>& corners) {
+  KAVREL_HANDLE p = Kavrel_polygon_create();
+  for (const Vec3& v : corners) {
+    const double xyz[3] = {v.x, v.y, v.z}, uv[2] = {v.x / 10, v.y / 10};
+    Kavrel_polygon_add_point(p, xyz, uv, 100);
+  }
+  polygon_calculate_plane(reinterpret_cast<Polygon*>(p));
+  return p;
+}
+
+TEST_F(PolygonEditingTest, ShapeChecks) {
+  auto w = load_small_world(EDITOR_MODE);
+  (void)w;
+  // An L, clockwise from above, with a repeated corner and a point on an edge.
+  KAVREL_HANDLE l = outline({{0, 0, 0}, {0, 20, 0}, {10, 20, 0}, {10, 10, 0}, {20, 10, 0}, {20, 0, 0}});
+  EXPECT_EQ(Kavrel_polygon_is_convex(l), NO);
+  EXPECT_EQ(Kavrel_polygon_is_valid(l), YES);
+  EXPECT_EQ(Kavrel_polygon_are_all_points_on_one_plane(l), YES);
+  EXPECT_EQ(Kavrel_polygon_are_bitmap_x_cords_ok(l), YES);
+  EXPECT_EQ(Kavrel_polygon_are_bitmap_y_cords_ok(l), YES);
+  EXPECT_EQ(Kavrel_polygon_are_brightness_cords_ok(l), YES);
+  EXPECT_EQ(Kavrel_polygon_count_redundant_points(l), 0);
+  struct Inside {
+    Vec3 at;
+    int convex_test, any_test;
+  };
+  const Inside probes[] = {{{5, 5, 3}, YES, YES},      // above the L: taken onto its plane
+                           {{15, 15, 0}, NO, NO},      // in the notch
+                           {{15, 5, 0}, NO, YES},      // inside, but the L is not convex
+                           {{-1, 5, 0}, NO, NO}};
+  for (const Inside& in : probes) {
+    const double at[3] = {in.at.x, in.at.y, in.at.z};
+    EXPECT_EQ(Kavrel_polygon_is_point_inside_polygon_concave(l, at), in.any_test) << in.at.x << " " << in.at.y;
+  }
+  KAVREL_HANDLE square = outline({{0, 0, 0}, {0, 10, 0}, {10, 10, 0}, {10, 0, 0}});
+  const double in_sq[3] = {5, 5, 0}, out_sq[3] = {11, 5, 0};
+  EXPECT_EQ(Kavrel_polygon_is_point_inside_polygon(square, in_sq), YES);
+  EXPECT_EQ(Kavrel_polygon_is_point_inside_polygon(square, out_sq), NO);
+
+  // Segments and polygons crossing it.
+  const double a[3] = {5, 15, -5}, b[3] = {5, 15, 5}, notch_a[3] = {15, 15, -5}, notch_b[3] = {15, 15, 5};
+  double hit[3];
+  EXPECT_EQ(Kavrel_polygon_check_intersection_with_line_segment(l, a, b, hit), YES);
+  EXPECT_NEAR(hit[2], 0, 1e-12);
+  EXPECT_EQ(Kavrel_polygon_check_intersection_with_line_segment(l, notch_a, notch_b, nullptr), NO);
+  KAVREL_HANDLE wall = outline({{5, 5, -5}, {5, 5, 5}, {5, 15, 5}, {5, 15, -5}});
+  KAVREL_HANDLE far_wall = outline({{50, 5, -5}, {50, 5, 5}, {50, 15, 5}, {50, 15, -5}});
+  EXPECT_EQ(Kavrel_polygon_check_intersection_with_another_polygon(l, wall), YES);
+  EXPECT_EQ(Kavrel_polygon_check_intersection_with_another_polygon(l, far_wall), NO);
+
+  // Bent outlines, bad coordinates, redundant points.
+  Polygon* bent = reinterpret_cast<Polygon*>(outline({{0, 0, 0}, {0, 10, 0}, {10, 10, 1}, {10, 0, 0}}));
+  EXPECT_EQ(Kavrel_polygon_are_all_points_on_one_plane(handle_of(bent)), NO);
+  EXPECT_EQ(Kavrel_polygon_is_valid(handle_of(bent)), NO);
+  Polygon* sq = reinterpret_cast<Polygon*>(square);
+  sq->points->next->bitmap_x += 0.5;
+  EXPECT_EQ(Kavrel_polygon_are_bitmap_x_cords_ok(square), NO);
+  EXPECT_EQ(Kavrel_polygon_are_bitmap_y_cords_ok(square), YES);
+  KAVREL_HANDLE messy =
+      outline({{0, 0, 0}, {0, 0, 0}, {0, 5, 0}, {0, 10, 0}, {10, 10, 0}, {10, 0, 0}});
+  EXPECT_EQ(Kavrel_polygon_count_redundant_points(messy), 2);
+  EXPECT_EQ(Kavrel_polygon_is_valid(messy), NO);
+  EXPECT_EQ(Kavrel_polygon_remove_redundant_points(messy), 2);
+  EXPECT_EQ(Kavrel_polygon_get_num_of_points(messy), 4);
+  EXPECT_EQ(Kavrel_polygon_is_valid(messy), YES);
+}
+
+TEST_F(PolygonEditingTest, BitmapPlacementAndBrightness) {
+  auto w = load_small_world(EDITOR_MODE);
+  (void)w;
+  KAVREL_HANDLE sq = outline({{0, 0, 0}, {0, 10, 0}, {10, 10, 0}, {10, 0, 0}});
+  auto uvs = [](KAVREL_HANDLE p) {
+    std::vector<std::pair<double, double>> out;
+    for (KAVREL_HANDLE pt = Kavrel_polygon_get_first_point(p); pt; pt = Kavrel_point_get_next_point(pt)) {
+      double uv[2];
+      Kavrel_point_get_bitmap_xy(pt, uv);
+      out.push_back({uv[0], uv[1]});
+    }
+    return out;
+  };
+  using UV = std::vector<std::pair<double, double>>;
+  auto expect_uv = [](const UV& got, const UV& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); i++) {
+      EXPECT_NEAR(got[i].first, want[i].first, 1e-12) << i;
+      EXPECT_NEAR(got[i].second, want[i].second, 1e-12) << i;
+    }
+  };
+  expect_uv(uvs(sq), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+  ASSERT_EQ(Kavrel_polygon_rotate_bitmap(sq, 90), 0);  // about (0.5, 0.5)
+  expect_uv(uvs(sq), {{1, 0}, {0, 0}, {0, 1}, {1, 1}});
+  ASSERT_EQ(Kavrel_polygon_mirror_horizontal_bitmap(sq), 0);
+  expect_uv(uvs(sq), {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  ASSERT_EQ(Kavrel_polygon_mirror_vertical_bitmap(sq), 0);
+  expect_uv(uvs(sq), {{0, 1}, {1, 1}, {1, 0}, {0, 0}});
+  // The neighbour to the right continues the bitmap: on the square u = y / 10 and
+  // v = 1 - x / 10 now.
+  KAVREL_HANDLE right = outline({{10, 0, 0}, {10, 10, 0}, {20, 10, 0}, {20, 0, 0}});
+  ASSERT_EQ(Kavrel_polygon_match_bitmap_cords(right, sq), 0);
+  expect_uv(uvs(right), {{0, 0}, {1, 0}, {1, -1}, {0, -1}});
+  KAVREL_HANDLE two = Kavrel_polygon_create();
+  EXPECT_EQ(Kavrel_polygon_match_bitmap_cords(two, sq), -1);
+  // A fixed wrap of a level polygon: x / 5 across, -y / 2 down.
+  ASSERT_EQ(Kavrel_polygon_wrap_a_bitmap_fixed(right, 5, 2), 0);
+  expect_uv(uvs(right), {{2, 0}, {2, -5}, {4, -5}, {4, 0}});
+  EXPECT_EQ(Kavrel_polygon_are_bitmap_x_cords_ok(right), YES);
+
+  EXPECT_EQ(Kavrel_polygon_is_uniform_brightness(sq), YES);
+  EXPECT_NEAR(Kavrel_polygon_get_brightness(sq), 100, 1e-9);
+  Kavrel_point_set_brightness(Kavrel_polygon_get_first_point(sq), 200);
+  EXPECT_EQ(Kavrel_polygon_is_uniform_brightness(sq), NO);
+  ASSERT_EQ(Kavrel_polygon_set_brightness(sq, 50), 0);
+  EXPECT_EQ(Kavrel_polygon_is_uniform_brightness(sq), YES);
+  for (KAVREL_HANDLE pt = Kavrel_polygon_get_first_point(sq); pt; pt = Kavrel_point_get_next_point(pt))
+    EXPECT_NEAR(Kavrel_point_get_brightness(pt), 50, 1e-9);
+  EXPECT_NEAR(Kavrel_polygon_get_brightness(sq), 50, 1e-9);
+}
+
 }  // namespace

@@ -167,25 +167,7 @@ KAVREL_API KAVREL_HANDLE Kavrel_polygon_add_patch_easy(KAVREL_HANDLE polygon, co
 KAVREL_API int Kavrel_polygon_delete_patches(KAVREL_HANDLE polygon, int type) {
   Polygon* p = handle_as<Polygon>(polygon, __func__);
   if (!p) return -1;
-  int result = 0;
-  fragment_family_for_each(p, [&](Polygon* piece) {
-    if (piece->patch_type != 0) return;
-    for (Polygon* q = piece->next_patch; q;) {
-      Polygon* next = q->next_patch;
-      bool goes = type == 1 ? true : type == 4 ? q->patch_type > 3 : q->patch_type == type;
-      if (goes) {
-        if (!q->previous_patch) {
-          engine_report_error("Polygon_delete_patches: very weired. a patch without a father\n");
-          result = -1;
-          break;
-        }
-        record_forget_references(ENTITY_TYPE_POLYGON, q);
-        free_polygon(q);  // unlinks it from the chain
-      }
-      q = next;
-    }
-  });
-  return result;
+  return polygon_delete_patches(p, type);
 }
 
 }  // extern "C"
