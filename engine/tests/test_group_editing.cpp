@@ -9,6 +9,7 @@
 
 #include "core/handles.h"
 #include "core/polygon.h"
+#include "kplatform/bmp.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -331,5 +332,120 @@ TEST_P(GroupEditsSurviveSaving, FieldForField) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, GroupEditsSurviveSaving, ::testing::Values("wld", "kavrel"));
+
+// A loaded 8 x 8 bitmap of one colour.
+KAVREL_HANDLE plain_bitmap(const char* file) {
+  kp::Image image;
+  EXPECT_TRUE(image.allocate(8, 8, 24));
+  for (int y = 0; y < 8; y++)
+    for (int x = 0; x < 8; x++) {
+      uint8_t* p = image.row(y) + 3 * x;
+      p[0] = 200;
+      p[1] = 100;
+      p[2] = 50;
+    }
+  EXPECT_TRUE(kp::bmp_write(file, image));
+  return Kavrel_bitmap_load(file, -1);
+}
+
+TEST_F(GroupEditingTest, GroupAppearanceAndPatches) {
+  auto w = load_small_world(EDITOR_MODE);
+  KAVREL_HANDLE house = handle_of(w.house);
+  KAVREL_HANDLE bitmap = plain_bitmap("plain.bmp");
+  ASSERT_NE(bitmap, nullptr);
+  ASSERT_EQ(Kavrel_group_set_bitmap(house, bitmap), 0);
+  for (Polygon* p : {w.wall, w.door_polygon, w.roof_polygon}) {
+    EXPECT_EQ(Kavrel_polygon_get_bitmap_handle(handle_of(p)), bitmap);
+    EXPECT_STREQ(Kavrel_polygon_get_bitmap_name(handle_of(p)), "plain.bmp");
+  }
+  EXPECT_EQ(Kavrel_polygon_get_bitmap_handle(handle_of(w.trunk)), nullptr);
+  EXPECT_EQ(Kavrel_group_is_bitmap_used(house, bitmap), YES);
+  EXPECT_EQ(Kavrel_group_is_bitmap_used(handle_of(w.tree), bitmap), NO);
+  ASSERT_EQ(Kavrel_group_set_color(handle_of(w.roof), 1, 2, 3), 0);
+  int r, g, b;
+  Kavrel_polygon_get_color(handle_of(w.roof_polygon), &r, &g, &b);
+  EXPECT_EQ(std::vector<int>({r, g, b}), std::vector<int>({1, 2, 3}));
+  EXPECT_EQ(Kavrel_polygon_get_bitmap_handle(handle_of(w.roof_polygon)), nullptr);
+  EXPECT_EQ(Kavrel_polygon_get_bitmap_handle(handle_of(w.wall)), bitmap);
+
+  // Patches of the members.
+  const double at[3] = {0, 0, 0};
+  KAVREL_HANDLE on_wall = Kavrel_polygon_add_patch_easy(handle_of(w.wall), at, 1, nullptr, nullptr, 0, 0, 0);
+  KAVREL_HANDLE on_trunk = Kavrel_polygon_add_patch_easy(handle_of(w.trunk), at, 1, nullptr, nullptr, 0, 0, 0);
+  ASSERT_EQ(Kavrel_group_set_patches_color(house, 9, 8, 7), 0);
+  Kavrel_polygon_get_color(on_wall, &r, &g, &b);
+  EXPECT_EQ(r, 9);
+  Kavrel_polygon_get_color(on_trunk, &r, &g, &b);
+  EXPECT_EQ(r, 0);
+  ASSERT_EQ(Kavrel_group_set_patches_translucent(house, 50), 0);
+  EXPECT_EQ(Kavrel_polygon_get_translucent(on_wall), 50);
+  EXPECT_EQ(Kavrel_polygon_get_translucent(on_trunk), 0);
+  ASSERT_EQ(Kavrel_group_set_patches_bitmap(house, bitmap), 0);
+  EXPECT_EQ(Kavrel_polygon_get_bitmap_handle(on_wall), bitmap);
+  ASSERT_EQ(Kavrel_group_delete_patches(house, 1), 0);
+  EXPECT_EQ(Kavrel_polygon_is_polygon(on_wall, nullptr), 0);
+  EXPECT_EQ(Kavrel_polygon_is_polygon(on_trunk, nullptr), 1);
+  EXPECT_EQ(Kavrel_group_set_bitmap(house, nullptr), -1);
+  Kavrel_engine_unload_all_bitmaps();
+}
+
+// The area of a polygon from its points (Newell's sum).
+double area(KAVREL_HANDLE polygon) {
+  double n[3] = {0, 0, 0};
+  const Polygon* p = reinterpret_cast<const Polygon*>(polygon);
+  for (const Point* a = p->points; a; a = a->next) {
+    const Point* b = a->next ? a->next : p->points;
+    n[0] += (a->y - b->y) * (a->z + b->z);
+    n[1] += (a->z - b->z) * (a->x + b->x);
+    n[2] += (a->x - b->x) * (a->y + b->y);
+  }
+  return 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+}
+
+TEST_F(GroupEditingTest, CopiesOfGroupTreesAndTriangles) {
+  auto w = load_small_world(EDITOR_MODE);
+  KAVREL_HANDLE house = handle_of(w.house);
+  // An L-shaped polygon in the roof group, to be cut into triangles.
+  KAVREL_HANDLE l = Kavrel_polygon_create();
+  const double corners[6][3] = {{0, 0, 40}, {0, 20, 40}, {10, 20, 40}, {10, 10, 40}, {20, 10, 40}, {20, 0, 40}};
+  for (const auto& c : corners) Kavrel_polygon_add_point(l, c, nullptr, 100);
+  ASSERT_EQ(Kavrel_engine_add_polygon(l), 0);
+  ASSERT_EQ(Kavrel_polygon_set_group(l, handle_of(w.roof)), 0);
+  const int before = Kavrel_group_get_number_of_polygons(nullptr);
+  const int in_house = Kavrel_group_get_number_of_polygons(house);
+  ASSERT_EQ(in_house, 4);
+
+  KAVREL_HANDLE copy = Kavrel_group_duplicate_tree(house);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_STREQ(Kavrel_group_get_name(copy), "house_2");
+  EXPECT_EQ(Kavrel_group_get_number_of_polygons(copy), in_house);
+  EXPECT_EQ(Kavrel_group_get_number_of_polygons(nullptr), before + in_house);
+  EXPECT_EQ(Kavrel_group_get_number_of_polygons(house), in_house);  // the original keeps its own
+  int sub_groups = 0;
+  for (KAVREL_HANDLE g = Kavrel_group_get_first_group(); g; g = Kavrel_group_get_next(g))
+    if (g != copy && Kavrel_group_get_father_group(g) == copy) sub_groups++;
+  EXPECT_EQ(sub_groups, 2);  // door and roof copied under the copy
+
+  KAVREL_HANDLE triangles = Kavrel_group_create_copy_made_of_triangles(handle_of(w.roof));
+  ASSERT_NE(triangles, nullptr);
+  double whole = area(handle_of(w.roof_polygon)) + area(l), sum = 0;
+  int count = 0;
+  for (KAVREL_HANDLE p = Kavrel_group_get_first_polygon(triangles); p; p = Kavrel_group_get_next_polygon(triangles, p)) {
+    EXPECT_EQ(Kavrel_polygon_get_num_of_points(p), 3);
+    double plane[4];
+    Kavrel_polygon_get_plane(p, plane);
+    EXPECT_GT(plane[2], 0.99);  // faces the way the originals do
+    sum += area(p);
+    count++;
+  }
+  EXPECT_EQ(count, 2 + 4);  // the roof's quad and the L's six corners
+  EXPECT_NEAR(sum, whole, 1e-9);
+
+  // Deleting the members of the copy leaves its groups and every other polygon.
+  EXPECT_EQ(Kavrel_group_delete_members(copy), in_house);
+  EXPECT_EQ(Kavrel_group_get_number_of_polygons(copy), 0);
+  EXPECT_EQ(Kavrel_group_get_number_of_polygons(house), in_house + 6);  // the triangles sit beside the roof
+  EXPECT_EQ(Kavrel_group_get_using_name("house_2"), copy);
+}
 
 }  // namespace
