@@ -356,7 +356,7 @@ TEST_F(GroupEditingTest, GroupAppearanceAndPatches) {
   ASSERT_EQ(Kavrel_group_set_bitmap(house, bitmap), 0);
   for (Polygon* p : {w.wall, w.door_polygon, w.roof_polygon}) {
     EXPECT_EQ(Kavrel_polygon_get_bitmap_handle(handle_of(p)), bitmap);
-    EXPECT_STREQ(Kavrel_polygon_get_bitmap_name(handle_of(p)), "plain.bmp");
+    EXPECT_STREQ(Kavrel_polygon_get_bitmap_name(handle_of(p)), "PLAIN");  // the bitmap's own name
   }
   EXPECT_EQ(Kavrel_polygon_get_bitmap_handle(handle_of(w.trunk)), nullptr);
   EXPECT_EQ(Kavrel_group_is_bitmap_used(house, bitmap), YES);
