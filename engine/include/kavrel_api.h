@@ -621,6 +621,22 @@ KAVREL_API int Kavrel_polygon_get_specular(KAVREL_HANDLE polygon);
 KAVREL_API int Kavrel_polygon_set_specular_shining(KAVREL_HANDLE polygon, int value);
 KAVREL_API int Kavrel_polygon_get_specular_shining(KAVREL_HANDLE polygon);
 
+/* The animation drives the polygon's bitmap from its first frame on. Code:
+ * core/polygon_api_animation.cpp */
+KAVREL_API int Kavrel_polygon_set_animation(KAVREL_HANDLE polygon, KAVREL_HANDLE animation);
+/* Shows that frame (out of range: the last), its time starting again. A polygon without an
+ * animation gets the box "Kavrel_polygon_set_animation_frame: polygon has no animation"
+ * (caption "Error") and -1. */
+KAVREL_API int Kavrel_polygon_set_animation_frame(KAVREL_HANDLE polygon, int frame);
+/* The colour drawn transparent in the polygon's bitmap; -1 with 0, 0, 0 when none. */
+KAVREL_API int Kavrel_polygon_get_transparent_rgb(KAVREL_HANDLE polygon, int* red, int* green, int* blue);
+/* The bitmap and the second bitmap change places (on every piece of the polygon). */
+KAVREL_API int Kavrel_polygon_switch_between_primary_and_secondary_bitmaps(KAVREL_HANDLE polygon);
+/* Two polygons of one plane (within 0.001) and one list that share an edge become one: the
+ * first takes in the second's outline, the second (with its patches) is deleted. Code:
+ * core/polygon_api_join.cpp */
+KAVREL_API int Kavrel_polygon_join(KAVREL_HANDLE polygon, KAVREL_HANDLE other);
+
 /* Shape checks, in the polygon's own space; YES / NO, -1 for a bad handle. */
 /* Three points or more, a plane, every point on it (within 0.001), none redundant. */
 KAVREL_API int Kavrel_polygon_is_valid(KAVREL_HANDLE polygon);

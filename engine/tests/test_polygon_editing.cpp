@@ -3,8 +3,10 @@
 // group measurement, and deleting polygons and groups that other records point at.
 #include <cmath>
 #include <functional>
+#include <random>
 #include <vector>
 
+#include "core/bitmap_animation_record.h"
 #include "core/dynamic_object_record.h"
 #include "core/handles.h"
 #include "core/light_record.h"
@@ -403,6 +405,101 @@ TEST_F(PolygonEditingTest, BitmapPlacementAndBrightness) {
   for (KAVREL_HANDLE pt = Kavrel_polygon_get_first_point(sq); pt; pt = Kavrel_point_get_next_point(pt))
     EXPECT_NEAR(Kavrel_point_get_brightness(pt), 50, 1e-9);
   EXPECT_NEAR(Kavrel_polygon_get_brightness(sq), 50, 1e-9);
+}
+
+double area_of(KAVREL_HANDLE polygon) {
+  double n[3] = {0, 0, 0};
+  const Polygon* p = reinterpret_cast<const Polygon*>(polygon);
+  for (const Point* a = p->points; a; a = a->next) {
+    const Point* b = a->next ? a->next : p->points;
+    n[0] += (a->y - b->y) * (a->z + b->z);
+    n[1] += (a->z - b->z) * (a->x + b->x);
+    n[2] += (a->x - b->x) * (a->y + b->y);
+  }
+  return 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+}
+
+TEST_F(PolygonEditingTest, JoiningAlongASharedEdge) {
+  auto w = load_small_world(EDITOR_MODE);
+  (void)w;
+  KAVREL_HANDLE left = outline({{0, 0, 0}, {0, 10, 0}, {10, 10, 0}, {10, 0, 0}});
+  KAVREL_HANDLE right = outline({{10, 0, 0}, {10, 10, 0}, {25, 10, 0}, {25, 0, 0}});
+  KAVREL_HANDLE tilted = outline({{0, 0, 1}, {0, 10, 0}, {10, 10, 0}, {10, 0, 1}});
+  KAVREL_HANDLE apart = outline({{30, 0, 0}, {30, 10, 0}, {40, 10, 0}, {40, 0, 0}});
+  const double whole = area_of(left) + area_of(right);
+  EXPECT_EQ(Kavrel_polygon_join(left, apart), -1);
+  EXPECT_EQ(Kavrel_polygon_join(left, tilted), -1);
+  EXPECT_EQ(Kavrel_polygon_join(left, left), -1);
+  EXPECT_EQ(Kavrel_polygon_get_num_of_points(left), 4);
+  ASSERT_EQ(Kavrel_polygon_join(left, right), 0);
+  EXPECT_EQ(Kavrel_polygon_is_polygon(right, nullptr), 0);
+  expect_points(points_of(left), {{0, 0, 0}, {0, 10, 0}, {10, 10, 0}, {25, 10, 0}, {25, 0, 0}, {10, 0, 0}});
+  EXPECT_NEAR(area_of(left), whole, 1e-9);
+  EXPECT_EQ(Kavrel_polygon_is_convex(left), YES);
+  EXPECT_EQ(Kavrel_polygon_remove_redundant_points(left), 2);
+  EXPECT_NEAR(area_of(left), whole, 1e-9);
+}
+
+// Cutting by planes at random: the pieces cover the whole and each lies on its side.
+TEST_F(PolygonEditingTest, SplitPiecesAddUpAndKeepToTheirSides) {
+  auto w = load_small_world(EDITOR_MODE);
+  (void)w;
+  std::mt19937 random(21);
+  std::uniform_real_distribution<double> angle(0, 2 * kPi), offset(-4, 4);
+  KAVREL_HANDLE hexagon = Kavrel_polygon_create();
+  for (int i = 0; i < 6; i++) {
+    const double a = -2 * kPi * i / 6;
+    const double xyz[3] = {5 * std::cos(a), 5 * std::sin(a), 2 + 0.5 * std::cos(a)};  // a tilted plane
+    Kavrel_polygon_add_point(hexagon, xyz, nullptr, 100);
+  }
+  polygon_calculate_plane(reinterpret_cast<Polygon*>(hexagon));
+  const double whole = area_of(hexagon);
+  int cuts = 0;
+  for (int trial = 0; trial < 40; trial++) {
+    const double t = angle(random);
+    const double plane[4] = {std::cos(t), std::sin(t), 0, offset(random)};
+    KAVREL_HANDLE front = nullptr, back = nullptr;
+    if (Kavrel_polygon_split(hexagon, plane, &front, &back) != 0) continue;
+    cuts++;
+    EXPECT_NEAR(area_of(front) + area_of(back), whole, 1e-9);
+    for (const Vec3& p : points_of(front)) EXPECT_GE(plane[0] * p.x + plane[1] * p.y + plane[3], -0.1 - 1e-9);
+    for (const Vec3& p : points_of(back)) EXPECT_LE(plane[0] * p.x + plane[1] * p.y + plane[3], 0.1 + 1e-9);
+    Kavrel_polygon_delete(front);
+    Kavrel_polygon_delete(back);
+  }
+  EXPECT_GT(cuts, 20);
+}
+
+TEST_F(PolygonEditingTest, AnimationFramesAndBitmapSwaps) {
+  auto w = load_small_world(EDITOR_MODE);
+  KAVREL_HANDLE wall = handle_of(w.wall);
+  EXPECT_EQ(Kavrel_polygon_set_animation_frame(wall, 3), -1);
+  ASSERT_NE(last_box(), nullptr);
+  EXPECT_EQ(last_box()->caption, "Error");
+  EXPECT_EQ(last_box()->text, "Kavrel_polygon_set_animation_frame: polygon has no animation");
+  BitmapAnimation* a = init_animation("blink");
+  ASSERT_NE(a, nullptr);
+  ASSERT_EQ(animation_set_frame_count(a, 10, nullptr), 0);
+  animation_push(a);
+  ASSERT_EQ(Kavrel_polygon_set_animation(wall, handle_of(a)), 0);
+  EXPECT_EQ(Kavrel_polygon_get_animation(wall), handle_of(a));
+  ASSERT_EQ(Kavrel_polygon_set_animation_frame(wall, 99), 0);
+  EXPECT_EQ(Kavrel_polygon_get_animation_frame(wall), 9);
+  ASSERT_EQ(Kavrel_polygon_set_animation_frame(wall, 4), 0);
+  EXPECT_EQ(Kavrel_polygon_get_animation_frame(wall), 4);
+  EXPECT_EQ(Kavrel_polygon_set_animation(wall, handle_of(w.house)), -1);
+
+  int r, g, b;
+  EXPECT_EQ(Kavrel_polygon_get_transparent_rgb(handle_of(w.roof_polygon), &r, &g, &b), -1);
+  EXPECT_EQ(r + g + b, 0);
+  // Swapping the two bitmaps twice gives back the first names.
+  Polygon* floor = w.floor;
+  ASSERT_EQ(polygon_set_second_bitmap_name(floor, "light.bmp"), 0);
+  ASSERT_EQ(Kavrel_polygon_switch_between_primary_and_secondary_bitmaps(handle_of(floor)), 0);
+  EXPECT_STREQ(floor->bitmap_name, "light.bmp");
+  EXPECT_STREQ(floor->second_bitmap_name, "grass.bmp");
+  ASSERT_EQ(Kavrel_polygon_switch_between_primary_and_secondary_bitmaps(handle_of(floor)), 0);
+  EXPECT_STREQ(floor->bitmap_name, "grass.bmp");
 }
 
 }  // namespace
