@@ -1,6 +1,7 @@
-// The Kavrel_group_ exports that delete a group's polygons or copy them (editor worlds;
-// elsewhere "<function>:\nWorks only in editor mode !!\n"): deleting the members, copying
-// the group with its sub-groups and polygons, and a copy made of triangles.
+// The Kavrel_group_ exports that delete a group's polygons, copy them or reduce their number
+// (editor worlds; elsewhere "<function>:\nWorks only in editor mode !!\n"): deleting the
+// members, copying the group with its sub-groups and polygons, a copy made of triangles, and
+// joining neighbours that look the same into fewer polygons.
 #include <cmath>
 #include <array>
 #include <map>
@@ -138,6 +139,52 @@ Polygon* triangle_of(const Polygon* p, const std::vector<const Point*>& pts, con
   return t;
 }
 
+bool look_alike(const Polygon* a, const Polygon* b) {
+  return a->group == b->group && a->bitmap == b->bitmap && a->second_bitmap == b->second_bitmap &&
+         a->red == b->red && a->green == b->green && a->blue == b->blue && a->translucent == b->translucent &&
+         a->translucency == b->translucency && a->disabled == b->disabled && a->collisional == b->collisional &&
+         a->transparent_index == b->transparent_index && a->has_animation == b->has_animation &&
+         a->animation == b->animation && a->dynamic_object == b->dynamic_object && a->module == b->module &&
+         a->next_patch == nullptr && b->next_patch == nullptr;
+}
+
+// The outline a and b would make together, tried on a scratch copy of a; true when it is
+// convex (the join itself then goes through Kavrel_polygon_join).
+bool join_stays_convex(const Polygon* a, const Polygon* b) {
+  Polygon* ta = duplicate_polygon(a);
+  Polygon* tb = ta ? duplicate_polygon(b) : nullptr;
+  bool convex = false;
+  if (tb) {
+    world_keep_loose_polygon(ta);
+    world_keep_loose_polygon(tb);
+    ta->module = tb->module = nullptr;
+    if (Kavrel_polygon_join(handle_of(ta), handle_of(tb)) == 0) convex = ta->concave == 0;
+    else Kavrel_polygon_delete(handle_of(tb));
+  }
+  if (ta) Kavrel_polygon_delete(handle_of(ta));
+  return convex;
+}
+
+int reduce(Group* g) {
+  int removed = 0;
+  for (bool again = true; again;) {
+    again = false;
+    std::vector<Polygon*> list = members(g);
+    for (size_t i = 0; i < list.size() && !again; i++)
+      for (size_t j = 0; j < list.size() && !again; j++) {
+        if (i == j || !look_alike(list[i], list[j])) continue;
+        if (vector_dot(list[i]->plane, list[j]->plane) < 1 - 0.001) continue;
+        if (!join_stays_convex(list[i], list[j])) continue;
+        if (Kavrel_polygon_join(handle_of(list[i]), handle_of(list[j])) == 0) {
+          Kavrel_polygon_remove_redundant_points(handle_of(list[i]));
+          removed++;
+          again = true;
+        }
+      }
+  }
+  return removed;
+}
+
 }  // namespace
 
 extern "C" {
@@ -223,6 +270,24 @@ KAVREL_API KAVREL_HANDLE Kavrel_group_create_copy_made_of_triangles(KAVREL_HANDL
   }
   world_polygons_changed();
   return handle_of(copy);
+}
+
+// Joins neighbours under the group that share an edge, lie in one plane, look the same
+// (colour, bitmap, glass, switches, group) and stay convex together, until no pair is left.
+// Returns how many polygons went.
+KAVREL_API int Kavrel_group_reduce_polygons_count(KAVREL_HANDLE group) {
+  Group* g;
+  if (!editable(group, "Kavrel_group_reduce_polygons_count", &g)) return -1;
+  return reduce(g);
+}
+
+// Kavrel_group_duplicate_tree, then the copy reduced; the copy's top group or NULL.
+KAVREL_API KAVREL_HANDLE Kavrel_group_create_reduced_copy(KAVREL_HANDLE group) {
+  Group* g;
+  if (!editable(group, "Kavrel_group_create_reduced_copy", &g)) return nullptr;
+  KAVREL_HANDLE copy = Kavrel_group_duplicate_tree(group);
+  if (copy) reduce(static_cast<Group*>(static_cast<void*>(copy)));
+  return copy;
 }
 
 }  // extern "C"

@@ -454,6 +454,11 @@ KAVREL_API int Kavrel_group_rotate_to_match_direction(KAVREL_HANDLE group, const
 /* The shortest turn carrying the normal of `polygon` onto the normal of `target_polygon`. */
 KAVREL_API int Kavrel_group_rotate_to_match_polygon(KAVREL_HANDLE group, KAVREL_HANDLE polygon,
                                                     KAVREL_HANDLE target_polygon);
+/* About the line through point1 and point2, by the angle that brings the normal of `polygon`
+ * nearest to the normal of `target_polygon`. */
+KAVREL_API int Kavrel_group_rotate_around_line_to_match_polygon(KAVREL_HANDLE group, const double point1[3],
+                                                               const double point2[3], KAVREL_HANDLE polygon,
+                                                               KAVREL_HANDLE target_polygon);
 /* The turn that makes the group's axes the given ones (made orthonormal first). */
 KAVREL_API int Kavrel_group_rotate_to_match_axis_system(KAVREL_HANDLE group, const double axis_x[3],
                                                         const double axis_y[3], const double axis_z[3]);
@@ -472,6 +477,11 @@ KAVREL_API KAVREL_HANDLE Kavrel_group_duplicate_tree(KAVREL_HANDLE group);
 /* A new group "<name>_triangles" beside the group with a copy of each of its polygons cut
  * into triangles; the new group or NULL. */
 KAVREL_API KAVREL_HANDLE Kavrel_group_create_copy_made_of_triangles(KAVREL_HANDLE group);
+
+/* Joins neighbours that share an edge, lie in one plane, look the same and stay convex
+ * together; returns how many polygons went. The reduced copy: a duplicate_tree copy reduced. */
+KAVREL_API int Kavrel_group_reduce_polygons_count(KAVREL_HANDLE group);
+KAVREL_API KAVREL_HANDLE Kavrel_group_create_reduced_copy(KAVREL_HANDLE group);
 
 /* Measurement, over the polygons the group shows, in world space (NULL: the whole world);
  * -1 when it shows none. Code: core/group_api_measure.cpp */

@@ -448,4 +448,67 @@ TEST_F(GroupEditingTest, CopiesOfGroupTreesAndTriangles) {
   EXPECT_EQ(Kavrel_group_get_using_name("house_2"), copy);
 }
 
+// A polygon of MAIN in group g with these corners.
+KAVREL_HANDLE square_in(KAVREL_HANDLE g, const std::vector<Vec3>& corners, int red) {
+  KAVREL_HANDLE p = Kavrel_polygon_create();
+  for (const Vec3& v : corners) {
+    const double xyz[3] = {v.x, v.y, v.z};
+    Kavrel_polygon_add_point(p, xyz, nullptr, 100);
+  }
+  EXPECT_EQ(Kavrel_engine_add_polygon(p), 0);
+  Kavrel_polygon_set_group(p, g);
+  Kavrel_polygon_set_color_fill(p, red, 0, 0);
+  return p;
+}
+
+TEST_F(GroupEditingTest, ReducingJoinsLookAlikeNeighbours) {
+  auto w = load_small_world(EDITOR_MODE);
+  (void)w;
+  KAVREL_HANDLE tiles = Kavrel_group_create("tiles");
+  double total = 0;
+  for (int i = 0; i < 2; i++)
+    for (int j = 0; j < 2; j++) {
+      const double x = 10.0 * i, y = 10.0 * j;
+      total += area(square_in(tiles, {{x, y, 50}, {x, y + 10, 50}, {x + 10, y + 10, 50}, {x + 10, y, 50}}, 200));
+    }
+  square_in(tiles, {{20, 0, 50}, {20, 10, 50}, {30, 10, 50}, {30, 0, 50}}, 100);  // another colour
+  ASSERT_EQ(Kavrel_group_get_number_of_polygons(tiles), 5);
+
+  KAVREL_HANDLE copy = Kavrel_group_create_reduced_copy(tiles);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(Kavrel_group_get_number_of_polygons(copy), 2);
+  EXPECT_EQ(Kavrel_group_get_number_of_polygons(tiles), 5);
+  EXPECT_EQ(Kavrel_group_reduce_polygons_count(tiles), 3);
+  ASSERT_EQ(Kavrel_group_get_number_of_polygons(tiles), 2);
+  double reds = 0;
+  for (KAVREL_HANDLE p = Kavrel_group_get_first_polygon(tiles); p; p = Kavrel_group_get_next_polygon(tiles, p)) {
+    int r, g, b;
+    Kavrel_polygon_get_color(p, &r, &g, &b);
+    if (r == 200) {
+      reds += area(p);
+      EXPECT_EQ(Kavrel_polygon_get_num_of_points(p), 4);
+      EXPECT_EQ(Kavrel_polygon_is_convex(p), YES);
+    }
+  }
+  EXPECT_NEAR(reds, total, 1e-9);
+}
+
+TEST_F(GroupEditingTest, TurningAboutALineToMatchAPolygon) {
+  auto w = load_small_world(EDITOR_MODE);
+  (void)w;
+  KAVREL_HANDLE sign = Kavrel_group_create("sign");
+  // A board facing +x and a target facing +y, both upright.
+  KAVREL_HANDLE board = square_in(sign, {{5, 0, 0}, {5, 0, 10}, {5, 10, 10}, {5, 10, 0}}, 10);
+  KAVREL_HANDLE target = square_in(nullptr, {{0, 20, 0}, {0, 20, 10}, {-10, 20, 10}, {-10, 20, 0}}, 10);
+  double bp[4], tp[4];
+  Kavrel_polygon_get_plane(board, bp);
+  Kavrel_polygon_get_plane(target, tp);
+  ASSERT_GT(std::fabs(bp[0]), 0.99);
+  ASSERT_GT(std::fabs(tp[1]), 0.99);
+  const double a[3] = {0, 0, 0}, b[3] = {0, 0, 1};
+  ASSERT_EQ(Kavrel_group_rotate_around_line_to_match_polygon(sign, a, b, board, target), 0);
+  Kavrel_polygon_get_plane(board, bp);
+  for (int i = 0; i < 3; i++) EXPECT_NEAR(bp[i], tp[i], 1e-9);
+}
+
 }  // namespace

@@ -296,4 +296,39 @@ KAVREL_API int Kavrel_group_get_rotate_reference_point(KAVREL_HANDLE group, doub
   return 0;
 }
 
+// Turns about the line through point1 and point2 by the angle that brings the normal of
+// `polygon` nearest to the normal of `target_polygon` (exactly onto it when both normals make
+// the same angle with the line).
+KAVREL_API int Kavrel_group_rotate_around_line_to_match_polygon(KAVREL_HANDLE group, const double point1[3],
+                                                               const double point2[3], KAVREL_HANDLE polygon,
+                                                               KAVREL_HANDLE target_polygon) {
+  const char* fn = "Kavrel_group_rotate_around_line_to_match_polygon";
+  Group* g;
+  if (!editable(group, fn, &g) || !vectors_ok(fn, {point1, point2})) return -1;
+  const Polygon* p = handle_as<const Polygon>(polygon, fn);
+  const Polygon* t = p ? handle_as<const Polygon>(target_polygon, fn) : nullptr;
+  if (!t) return -1;
+  double axis[3];
+  vector_subtract(point2, point1, axis);
+  if (vector_normalize(axis) != 0) {
+    engine_report_errorf("%s: the two points of the line coincide\n", fn);
+    return -1;
+  }
+  // Both normals without their part along the axis; the signed angle between them.
+  double from[3], to[3];
+  vector_add_scaled(p->plane, axis, -vector_dot(p->plane, axis), from);
+  vector_add_scaled(t->plane, axis, -vector_dot(t->plane, axis), to);
+  if (vector_normalize(from) != 0 || vector_normalize(to) != 0) {
+    engine_report_errorf("%s: a normal lies along the line\n", fn);
+    return -1;
+  }
+  double c[3];
+  vector_cross(from, to, c);
+  const double radians = std::atan2(vector_dot(c, axis), vector_dot(from, to));
+  double m[16];
+  matrix_rotation_around_line(point1, point2, radians, m);
+  group_apply_matrix(g, m);
+  return 0;
+}
+
 }  // extern "C"
