@@ -642,6 +642,9 @@ KAVREL_API int Kavrel_polygon_set_animation_frame(KAVREL_HANDLE polygon, int fra
 KAVREL_API int Kavrel_polygon_get_transparent_rgb(KAVREL_HANDLE polygon, int* red, int* green, int* blue);
 /* The bitmap and the second bitmap change places (on every piece of the polygon). */
 KAVREL_API int Kavrel_polygon_switch_between_primary_and_secondary_bitmaps(KAVREL_HANDLE polygon);
+/* The bitmap and the second bitmap merged by a rule of Kavrel_bitmap_merge into a new bitmap
+ * that the polygon shows from now on (the second bitmap is dropped); the new bitmap or NULL. */
+KAVREL_API KAVREL_HANDLE Kavrel_polygon_merge_bitmaps(KAVREL_HANDLE polygon, int merge_rule);
 /* Two polygons of one plane (within 0.001) and one list that share an edge become one: the
  * first takes in the second's outline, the second (with its patches) is deleted. Code:
  * core/polygon_api_join.cpp */

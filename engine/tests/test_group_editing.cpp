@@ -386,6 +386,16 @@ TEST_F(GroupEditingTest, GroupAppearanceAndPatches) {
   EXPECT_EQ(Kavrel_polygon_is_polygon(on_wall, nullptr), 0);
   EXPECT_EQ(Kavrel_polygon_is_polygon(on_trunk, nullptr), 1);
   EXPECT_EQ(Kavrel_group_set_bitmap(house, nullptr), -1);
+
+  // The wall's two bitmaps merged into one it shows alone.
+  EXPECT_EQ(Kavrel_polygon_merge_bitmaps(handle_of(w.wall), MERGE_AVERAGE), nullptr);  // no second bitmap
+  ASSERT_EQ(Kavrel_polygon_set_second_bitmap(handle_of(w.wall), bitmap), 0);
+  KAVREL_HANDLE merged = Kavrel_polygon_merge_bitmaps(handle_of(w.wall), MERGE_AVERAGE);
+  ASSERT_NE(merged, nullptr);
+  EXPECT_EQ(Kavrel_polygon_get_bitmap_handle(handle_of(w.wall)), merged);
+  EXPECT_EQ(Kavrel_polygon_get_second_bitmap(handle_of(w.wall)), nullptr);
+  Kavrel_polygon_get_color(handle_of(w.wall), &r, &g, &b);
+  EXPECT_EQ(std::vector<int>({r, g, b}), std::vector<int>({200, 100, 50}));  // a plain colour averaged with itself
   Kavrel_engine_unload_all_bitmaps();
 }
 

@@ -1,5 +1,5 @@
 // The polygon exports that need the bitmap record: the second bitmap, the bitmap's
-// transparent colour, and swapping the two bitmaps.
+// transparent colour, swapping the two bitmaps and merging them into one.
 #include <string>
 #include <utility>
 
@@ -10,6 +10,7 @@
 #include "kavrel_api.h"
 #include "kplatform/paths.h"
 #include "render/bitmaps/bitmap.h"
+#include "render/bitmaps/polygon_bitmap.h"
 
 extern "C" {
 
@@ -67,6 +68,26 @@ KAVREL_API int Kavrel_polygon_switch_between_primary_and_secondary_bitmaps(KAVRE
     }
   });
   return 0;
+}
+
+// The bitmap and the second bitmap merged by the rule (Kavrel_bitmap_merge) into a new
+// bitmap that the polygon and every piece of it show; the second bitmap is dropped. NULL
+// when the polygon lacks either bitmap or the merge fails.
+KAVREL_API KAVREL_HANDLE Kavrel_polygon_merge_bitmaps(KAVREL_HANDLE polygon, int merge_rule) {
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return nullptr;
+  if (!p->bitmap || !p->second_bitmap) {
+    engine_report_error("Kavrel_polygon_merge_bitmaps: the polygon needs a bitmap and a second bitmap\n");
+    return nullptr;
+  }
+  KAVREL_HANDLE merged = Kavrel_bitmap_merge(handle_of(p->bitmap), handle_of(p->second_bitmap), merge_rule);
+  if (!merged) return nullptr;
+  polygon_set_bitmap(p, static_cast<BitmapTexture*>(static_cast<void*>(merged)));
+  fragment_family_for_each(p, [](Polygon* piece) {
+    piece->second_bitmap = nullptr;
+    polygon_set_second_bitmap_name(piece, nullptr);
+  });
+  return merged;
 }
 
 }  // extern "C"
