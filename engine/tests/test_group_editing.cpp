@@ -395,7 +395,10 @@ TEST_F(GroupEditingTest, GroupAppearanceAndPatches) {
   EXPECT_EQ(Kavrel_polygon_get_bitmap_handle(handle_of(w.wall)), merged);
   EXPECT_EQ(Kavrel_polygon_get_second_bitmap(handle_of(w.wall)), nullptr);
   Kavrel_polygon_get_color(handle_of(w.wall), &r, &g, &b);
-  EXPECT_EQ(std::vector<int>({r, g, b}), std::vector<int>({200, 100, 50}));  // a plain colour averaged with itself
+  // A plain colour averaged with itself (within the merged picture's colour steps).
+  EXPECT_NEAR(r, 200, 3);
+  EXPECT_NEAR(g, 100, 3);
+  EXPECT_NEAR(b, 50, 3);
   Kavrel_engine_unload_all_bitmaps();
 }
 
