@@ -513,6 +513,9 @@ KAVREL_API int Kavrel_group_set_color(KAVREL_HANDLE group, int red, int green, i
 KAVREL_API int Kavrel_group_set_bitmap(KAVREL_HANDLE group, KAVREL_HANDLE bitmap);
 /* YES when one of them has the bitmap as its bitmap or second bitmap. */
 KAVREL_API int Kavrel_group_is_bitmap_used(KAVREL_HANDLE group, KAVREL_HANDLE bitmap);
+/* The bitmap wrapped once round the group's box: each polygon takes it from the box face it
+ * faces most, spanning that face once. */
+KAVREL_API int Kavrel_group_wrap_a_bitmap(KAVREL_HANDLE group);
 /* As Kavrel_polygon_wrap_a_bitmap_fixed on each. */
 KAVREL_API int Kavrel_group_wrap_a_bitmap_fixed(KAVREL_HANDLE group, double size_x, double size_y);
 /* As Kavrel_polygon_delete_patches on each. */

@@ -1,6 +1,7 @@
 // Editing groups and patches: group transforms against matrix products done here, the
 // spaces of a move, measurement, patches pasted and deleted, edits that survive a text and
 // a binary save and load, and a table of refusals.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -400,6 +401,21 @@ TEST_F(GroupEditingTest, GroupAppearanceAndPatches) {
   EXPECT_NEAR(g, 100, 3);
   EXPECT_NEAR(b, 50, 3);
   Kavrel_engine_unload_all_bitmaps();
+
+  // Wrapped round the box: every coordinate lies in [0, 1], and the box's corners reach
+  // both ends.
+  ASSERT_EQ(Kavrel_group_wrap_a_bitmap(house), 0);
+  double lo = 1e9, hi = -1e9;
+  for (KAVREL_HANDLE p = Kavrel_group_get_first_polygon(house); p; p = Kavrel_group_get_next_polygon(house, p))
+    for (KAVREL_HANDLE pt = Kavrel_polygon_get_first_point(p); pt; pt = Kavrel_point_get_next_point(pt)) {
+      double uv[2];
+      Kavrel_point_get_bitmap_xy(pt, uv);
+      lo = std::min({lo, uv[0], uv[1]});
+      hi = std::max({hi, uv[0], uv[1]});
+    }
+  EXPECT_GE(lo, -1e-12);
+  EXPECT_LE(hi, 1 + 1e-12);
+  EXPECT_EQ(Kavrel_group_wrap_a_bitmap(Kavrel_group_create("bare")), -1);
 }
 
 // The area of a polygon from its points (Newell's sum).

@@ -1,10 +1,11 @@
 // The Kavrel_group_ exports that set the appearance of every polygon a group shows (NULL: the
-// whole world) or of the patches on them: colour, bitmap, the fixed bitmap wrap, whether a
+// whole world) or of the patches on them: colour, bitmap, the bitmap wraps, whether a
 // bitmap is used, and the patches' deletion, colour, bitmap and glass. They take bitmap
 // handles, so they sit with the bitmap records.
 #include "core/handles.h"
 #include "core/membership.h"
 #include "core/polygon_patches.h"
+#include "core/polygon_transform.h"
 #include "core/report.h"
 #include "kavrel_api.h"
 #include "render/bitmaps/bitmap.h"
@@ -71,6 +72,35 @@ KAVREL_API int Kavrel_group_wrap_a_bitmap_fixed(KAVREL_HANDLE group, double size
       }))
     return -1;
   return result;
+}
+
+// The bitmap wrapped once round the group's box: each polygon takes it from the face of the
+// box it faces most (its normal's largest component), spanning that face once, its x along
+// the face's first axis and its y down the second (x, y: y, z; y, z: z, x; z, x: x, y).
+KAVREL_API int Kavrel_group_wrap_a_bitmap(KAVREL_HANDLE group) {
+  const Group* g;
+  if (!handle_check_as(group, __func__, &g)) return -1;
+  double box[6];
+  if (!group_bounding_box(g, box)) {
+    engine_report_error("Kavrel_group_wrap_a_bitmap: the group has no polygons\n");
+    return -1;
+  }
+  for (Polygon* p = group_first_polygon(g); p; p = group_next_polygon(g, p)) {
+    int drop = 0;
+    for (int i = 1; i < 3; i++)
+      if (p->plane[i] * p->plane[i] > p->plane[drop] * p->plane[drop]) drop = i;
+    const int a = (drop + 1) % 3, b = (drop + 2) % 3;
+    const double size_a = box[a + 3] - box[a] > 0 ? box[a + 3] - box[a] : 1;
+    const double size_b = box[b + 3] - box[b] > 0 ? box[b + 3] - box[b] : 1;
+    for (Point* q = p->points; q; q = q->next) {
+      const double v[3] = {q->x, q->y, q->z};
+      double w[3] = {v[0], v[1], v[2]};
+      polygon_point_to_world(p, v, w);  // the box is the world's
+      q->bitmap_x = (w[a] - box[a]) / size_a;
+      q->bitmap_y = (box[b + 3] - w[b]) / size_b;
+    }
+  }
+  return 0;
 }
 
 // Kavrel_polygon_delete_patches on each.
