@@ -10,6 +10,7 @@
 #include "core/handles.h"
 #include "core/memory.h"
 #include "core/polygon_lists.h"
+#include "core/record_kinds.h"
 #include "core/report.h"
 #include "kavrel_api.h"
 
@@ -87,11 +88,13 @@ int group_extract(Group* g) {
 
 void group_delete(Group* g) {
   if (!g) {
+    for (const Group* it = g_world.groups; it; it = it->next) record_forget_references(ENTITY_TYPE_GROUP, it);
     world_for_each_polygon([](Polygon* p) { p->group = nullptr; });
     world_free_groups();
     return;
   }
   Group* father = g->father;
+  record_forget_references(ENTITY_TYPE_GROUP, g);
   world_for_each_polygon([&](Polygon* p) {
     if (p->group == g) p->group = father;
   });

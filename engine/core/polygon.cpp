@@ -232,7 +232,10 @@ void polygon_box_centre(const Polygon* p, double out[3]) {
 }
 
 bool polygon_is_convex(const Polygon* p) {
+  // Every turn the same way is not enough: a star turns one way at each corner and still
+  // crosses itself. The turns of a simple convex outline add up to one whole circle.
   int sign = 0;
+  double total = 0;
   for (const Point* a = p->points; a; a = a->next) {
     const Point* b = a->next ? a->next : p->points;
     const Point* c = b->next ? b->next : p->points;
@@ -241,10 +244,15 @@ bool polygon_is_convex(const Polygon* p) {
     const double cross[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
                              e1[0] * e2[1] - e1[1] * e2[0]};
     double turn = cross[0] * p->plane[0] + cross[1] * p->plane[1] + cross[2] * p->plane[2];
-    if (std::fabs(turn) < 1e-12) continue;
+    double along = e1[0] * e2[0] + e1[1] * e2[1] + e1[2] * e2[2];
+    if (std::fabs(turn) < 1e-12) {
+      if (along < 0) return false;  // the outline doubles back on itself
+      continue;
+    }
     int s = turn > 0 ? 1 : -1;
     if (sign && s != sign) return false;
     sign = s;
+    total += std::atan2(turn, along);
   }
-  return true;
+  return std::fabs(total) < 3 * M_PI;
 }

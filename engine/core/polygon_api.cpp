@@ -12,6 +12,7 @@
 #include "core/point_brightness.h"
 #include "core/polygon.h"
 #include "core/polygon_lists.h"
+#include "core/record_kinds.h"
 #include "core/report.h"
 #include "kavrel_api.h"
 
@@ -52,6 +53,7 @@ KAVREL_API KAVREL_HANDLE Kavrel_polygon_create(void) {
 KAVREL_API int Kavrel_polygon_delete(KAVREL_HANDLE polygon) {
   Polygon* p = handle_as<Polygon>(polygon, __func__);
   if (!p) return -1;
+  polygon_forget_references(p);
   if (p->patch_type != 0) {
     free_polygon(p);  // leaves its patch chain
     return 0;

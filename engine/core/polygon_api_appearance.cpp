@@ -7,6 +7,7 @@
 #include "core/handles.h"
 #include "core/memory.h"
 #include "core/polygon_fragments.h"
+#include "core/polygon_transform.h"
 #include "core/report.h"
 #include "kavrel_api.h"
 #include "kplatform/paths.h"
@@ -22,14 +23,6 @@ struct Glass {
 constexpr Glass kGlass[] = {{34, 34},  {35, 35},  {49, 145}, {50, 146}, {51, 147},
                             {66, 50},  {67, 51},  {68, 52},  {81, 161}, {82, 162}};
 
-// The polygon's location and centre are in world space; polygons of dynamic objects
-// keep object space and need their object's placement, which these reads do not have.
-bool refuse_object_polygon(const char* fn, const Polygon* p) {
-  if (!p->dynamic_object) return false;
-  engine_report_errorf("%s: polygons of dynamic objects are not supported here\n", fn);
-  return true;
-}
-
 }  // namespace
 
 extern "C" {
@@ -44,15 +37,16 @@ KAVREL_API int Kavrel_polygon_get_plane(KAVREL_HANDLE polygon, double* plane) {
 KAVREL_API int Kavrel_polygon_get_location(KAVREL_HANDLE polygon, double* location) {
   const Polygon* p = handle_as<const Polygon>(polygon, __func__);
   if (!p || !location) return -1;
-  if (refuse_object_polygon("Kavrel_polygon_get_location", p)) return -1;
-  polygon_box_centre(p, location);
+  // Object polygons keep their object's space; the answer is in the world's.
+  double centre[3];
+  polygon_box_centre(p, centre);
+  polygon_point_to_world(p, centre, location);
   return 0;
 }
 
 KAVREL_API int Kavrel_polygon_get_center(KAVREL_HANDLE polygon, double* center) {
   const Polygon* p = handle_as<const Polygon>(polygon, __func__);
   if (!p || !center) return -1;
-  if (refuse_object_polygon("Kavrel_polygon_get_center", p)) return -1;
   if (p->point_count <= 0) {
     engine_report_error("Kavrel_polygon_get_center: polygon have no points !\n");
     return -1;
@@ -63,7 +57,8 @@ KAVREL_API int Kavrel_polygon_get_center(KAVREL_HANDLE polygon, double* center) 
     sum[1] += pt->y;
     sum[2] += pt->z;
   }
-  for (int i = 0; i < 3; i++) center[i] = sum[i] / p->point_count;
+  for (double& v : sum) v /= p->point_count;
+  polygon_point_to_world(p, sum, center);
   return 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/bounding_boxes.h"
 #include "core/engine_state.h"
+#include "core/record_kinds.h"
 
 void bsp_for_each_node(BspNode* root, const std::function<void(BspNode*)>& fn) {
   // Trees can be deep: an explicit stack.
@@ -167,4 +168,18 @@ bool world_unlink_polygon(Polygon* p) {
 void world_polygons_changed() {
   if (!g_engine.editor_mode) world_rebuild_all_polygons();
   world_compute_bounding_boxes();
+}
+
+void polygon_forget_references(const Polygon* p) {
+  record_forget_references(ENTITY_TYPE_POLYGON, p);
+  if (p->patch_type == 0)
+    for (const Polygon* patch = p->next_patch; patch; patch = patch->next_patch)
+      record_forget_references(ENTITY_TYPE_POLYGON, patch);
+}
+
+void module_forget_references(Module* m) {
+  if (!m || !m->root) return;
+  bsp_for_each_node(m->root, [](BspNode* n) {
+    for (const Polygon* p = n->polygons; p; p = p->next) polygon_forget_references(p);
+  });
 }

@@ -35,3 +35,8 @@ void world_keep_loose_polygon(Polygon* p);
 bool world_unlink_polygon(Polygon* p);
 // After a polygon joined or left a tree: the viewer's list and the boxes follow.
 void world_polygons_changed();
+
+// Before p is freed: whatever refers to it, or to a patch of its chain, lets go.
+void polygon_forget_references(const Polygon* p);
+// The same for every polygon of a module that is about to be freed.
+void module_forget_references(Module* m);

@@ -12,3 +12,8 @@ void patch_link(Polygon* polygon, Polygon* patch);
 // Unlinks a patch from its chain; false (after the free_polygon reports) when the chain
 // is broken.
 bool patch_unlink(Polygon* patch);
+// On p and every piece of its fragment family (pieces that are patches themselves are
+// skipped): type 1 deletes every patch, 4 the shadows (types above 3), any other type the
+// patches of exactly that type. What pointed at a deleted patch lets go. 0, or -1 when a
+// chain is broken.
+int polygon_delete_patches(Polygon* p, int type);

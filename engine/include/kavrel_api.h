@@ -329,7 +329,8 @@ KAVREL_API double Kavrel_math_get_interpolated_value_using_equation(double* poin
 /* Groups                                                              */
 /* ------------------------------------------------------------------ */
 
-/* Code: core/group_api*.cpp */
+/* Code: core/group_api*.cpp, render/cameras/group_api_transforms.cpp,
+ * render/bitmaps/group_api_appearance.cpp */
 
 /* Groups name parts of the world. A polygon belongs to group G when the walk from its own
  * group up through the father groups reaches G before any disabled group (G included);
@@ -422,6 +423,108 @@ KAVREL_API int Kavrel_group_get_physics_rotation(KAVREL_HANDLE group, double rot
 KAVREL_API int Kavrel_group_set_control_number(KAVREL_HANDLE group, int control);
 KAVREL_API int Kavrel_group_get_control_number(KAVREL_HANDLE group);
 
+/* Geometry of a group in editor worlds (elsewhere "<function>:\nWorks only in editor mode
+ * !!\n", -1): every polygon of the group and of the groups under it (disabled or not), with
+ * the patches on them, and the reference points and axes of those groups. Turns and scales
+ * are about the group's reference point; NULL is the whole world, turned about the centre of
+ * its box. Angles in degrees. Code: render/cameras/group_api_transforms.cpp (a move in
+ * CAMERA_SPACE goes along the current camera's axes). */
+/* WORLD_SPACE: by the vector; OBJECT_SPACE: along the group's axes; CAMERA_SPACE: along the
+ * current camera's; any other flag: the box "Kavrel_group_move:\n Illegal space_flag!!\n". */
+KAVREL_API int Kavrel_group_move(KAVREL_HANDLE group, int space_flag, double x, double y, double z);
+/* Moves the group so that the centre of its box is at (x, y, z). */
+KAVREL_API int Kavrel_group_set_location(KAVREL_HANDLE group, double x, double y, double z);
+/* Moves by point2 - point1. */
+KAVREL_API int Kavrel_group_move_to_match_point(KAVREL_HANDLE group, const double point1[3], const double point2[3]);
+/* About the x, then y, then z axis of the space (WORLD_SPACE, OBJECT_SPACE, CAMERA_SPACE). */
+KAVREL_API int Kavrel_group_rotate(KAVREL_HANDLE group, double x_degrees, double y_degrees, double z_degrees,
+                                   int space_flag);
+/* A 3 x 3 matrix (row vectors, row-major) about the reference point. */
+KAVREL_API int Kavrel_group_rotate_using_matrix(KAVREL_HANDLE group, const double matrix3x3[9]);
+/* A 4 x 4 matrix (row vectors, location in elements 12..14) applied in world space; a
+ * matrix that flattens is refused. */
+KAVREL_API int Kavrel_group_transform_using_matrix4x4(KAVREL_HANDLE group, const double matrix4x4[16]);
+/* Factors along the world's axes; 0 is refused. */
+KAVREL_API int Kavrel_group_scale(KAVREL_HANDLE group, double x, double y, double z);
+/* About the line through point1 and point2 (right-handed about point2 - point1). */
+KAVREL_API int Kavrel_group_rotate_around_line(KAVREL_HANDLE group, const double point1[3], const double point2[3],
+                                               double degrees);
+/* The shortest turn carrying direction `from` onto `to`. */
+KAVREL_API int Kavrel_group_rotate_to_match_direction(KAVREL_HANDLE group, const double from[3], const double to[3]);
+/* The shortest turn carrying the normal of `polygon` onto the normal of `target_polygon`. */
+KAVREL_API int Kavrel_group_rotate_to_match_polygon(KAVREL_HANDLE group, KAVREL_HANDLE polygon,
+                                                    KAVREL_HANDLE target_polygon);
+/* About the line through point1 and point2, by the angle that brings the normal of `polygon`
+ * nearest to the normal of `target_polygon`. */
+KAVREL_API int Kavrel_group_rotate_around_line_to_match_polygon(KAVREL_HANDLE group, const double point1[3],
+                                                               const double point2[3], KAVREL_HANDLE polygon,
+                                                               KAVREL_HANDLE target_polygon);
+/* The turn that makes the group's axes the given ones (made orthonormal first). */
+KAVREL_API int Kavrel_group_rotate_to_match_axis_system(KAVREL_HANDLE group, const double axis_x[3],
+                                                        const double axis_y[3], const double axis_z[3]);
+/* The origin of the group's turns and of its own space (any mode); get gives the pivot (the
+ * centre of the world's box for NULL). */
+KAVREL_API int Kavrel_group_set_rotate_reference_point(KAVREL_HANDLE group, const double point[3]);
+KAVREL_API int Kavrel_group_get_rotate_reference_point(KAVREL_HANDLE group, double point[3]);
+
+/* Copies and deletion, editor worlds only. Code: core/group_api_copies.cpp */
+/* Deletes every polygon (with its patches) of the group and the groups under it; the groups
+ * stay. Returns how many went. */
+KAVREL_API int Kavrel_group_delete_members(KAVREL_HANDLE group);
+/* A copy of the group and the groups under it (unique names, same father) with copies of
+ * their polygons; the copy's top group or NULL. */
+KAVREL_API KAVREL_HANDLE Kavrel_group_duplicate_tree(KAVREL_HANDLE group);
+/* A new group "<name>_triangles" beside the group with a copy of each of its polygons cut
+ * into triangles; the new group or NULL. */
+KAVREL_API KAVREL_HANDLE Kavrel_group_create_copy_made_of_triangles(KAVREL_HANDLE group);
+
+/* Joins neighbours that share an edge, lie in one plane, look the same and stay convex
+ * together; returns how many polygons went. The reduced copy: a duplicate_tree copy reduced. */
+KAVREL_API int Kavrel_group_reduce_polygons_count(KAVREL_HANDLE group);
+KAVREL_API KAVREL_HANDLE Kavrel_group_create_reduced_copy(KAVREL_HANDLE group);
+
+/* Measurement, over the polygons the group shows, in world space (NULL: the whole world);
+ * -1 when it shows none. Code: core/group_api_measure.cpp */
+/* The centre of the box; the centre of mass is the same point. */
+KAVREL_API int Kavrel_group_get_location(KAVREL_HANDLE group, double location[3]);
+KAVREL_API int Kavrel_group_get_center_of_mass(KAVREL_HANDLE group, double center[3]);
+/* min x, y, z, max x, y, z. */
+KAVREL_API int Kavrel_group_get_bounding_box(KAVREL_HANDLE group, double box[6]);
+/* The box's sizes along x, y, z. */
+KAVREL_API int Kavrel_group_get_dimensions(KAVREL_HANDLE group, double dimensions[3]);
+/* The group's own space: its axes from its reference point. */
+KAVREL_API int Kavrel_group_convert_point_to_world_space(KAVREL_HANDLE group, const double point[3],
+                                                         double result[3]);
+KAVREL_API int Kavrel_group_convert_point_to_group_space(KAVREL_HANDLE group, const double point[3],
+                                                         double result[3]);
+/* The first polygon marked as that side (Kavrel_group_set_orientation), or NULL. */
+KAVREL_API KAVREL_HANDLE Kavrel_group_get_top_polygon(KAVREL_HANDLE group);
+KAVREL_API KAVREL_HANDLE Kavrel_group_get_bottom_polygon(KAVREL_HANDLE group);
+KAVREL_API KAVREL_HANDLE Kavrel_group_get_front_polygon(KAVREL_HANDLE group);
+KAVREL_API KAVREL_HANDLE Kavrel_group_get_back_polygon(KAVREL_HANDLE group);
+/* The group's axes from its marked sides: z along the top's normal (or against the
+ * bottom's), x along the back's (or against the front's), y = z x x. -1 without them. */
+KAVREL_API int Kavrel_group_calculate_axis_system(KAVREL_HANDLE group);
+
+/* Appearance of every polygon the group shows (NULL: the whole world), or of the patches on
+ * them. Code: render/bitmaps/group_api_appearance.cpp */
+/* As Kavrel_polygon_set_color_fill / Kavrel_polygon_set_bitmap_fill on each. */
+KAVREL_API int Kavrel_group_set_color(KAVREL_HANDLE group, int red, int green, int blue);
+KAVREL_API int Kavrel_group_set_bitmap(KAVREL_HANDLE group, KAVREL_HANDLE bitmap);
+/* YES when one of them has the bitmap as its bitmap or second bitmap. */
+KAVREL_API int Kavrel_group_is_bitmap_used(KAVREL_HANDLE group, KAVREL_HANDLE bitmap);
+/* The bitmap wrapped once round the group's box: each polygon takes it from the box face it
+ * faces most, spanning that face once. */
+KAVREL_API int Kavrel_group_wrap_a_bitmap(KAVREL_HANDLE group);
+/* As Kavrel_polygon_wrap_a_bitmap_fixed on each. */
+KAVREL_API int Kavrel_group_wrap_a_bitmap_fixed(KAVREL_HANDLE group, double size_x, double size_y);
+/* As Kavrel_polygon_delete_patches on each. */
+KAVREL_API int Kavrel_group_delete_patches(KAVREL_HANDLE group, int type);
+/* Colour, bitmap or glass value of every patch on them. */
+KAVREL_API int Kavrel_group_set_patches_color(KAVREL_HANDLE group, int red, int green, int blue);
+KAVREL_API int Kavrel_group_set_patches_bitmap(KAVREL_HANDLE group, KAVREL_HANDLE bitmap);
+KAVREL_API int Kavrel_group_set_patches_translucent(KAVREL_HANDLE group, int glass);
+
 /* Settings of every member polygon (NULL: the whole world). Code: core/group_api_motion.cpp */
 KAVREL_API int Kavrel_group_set_ambient(KAVREL_HANDLE group, int value);
 KAVREL_API int Kavrel_group_set_diffuse(KAVREL_HANDLE group, int value);
@@ -434,7 +537,8 @@ KAVREL_API int Kavrel_group_set_orientation(KAVREL_HANDLE group, KAVREL_HANDLE p
 /* Polygons                                                            */
 /* ------------------------------------------------------------------ */
 
-/* Code: core/polygon_api*.cpp, render/bitmaps/polygon_api_bitmaps.cpp;
+/* Code: core/polygon_api*.cpp, render/bitmaps/polygon_api_bitmaps.cpp,
+ * render/bitmaps/polygon_api_patches.cpp, media/polygon_api_animation.cpp;
  * Kavrel_engine_add_polygon: core/engine_api_polygons.cpp */
 
 /* Iteration order: in viewer mode every polygon of every module's tree; in editor mode the
@@ -478,9 +582,10 @@ KAVREL_API KAVREL_HANDLE Kavrel_polygon_get_closest_point(KAVREL_HANDLE polygon,
 
 /* Plane A, B, C, D (4 doubles; (A, B, C) the unit normal of the visible side). */
 KAVREL_API int Kavrel_polygon_get_plane(KAVREL_HANDLE polygon, double* plane);
-/* The centre of the bounding box (3 doubles). */
+/* The centre of the bounding box (3 doubles); for a polygon of a dynamic object, carried
+ * into world space by the object's placement. */
 KAVREL_API int Kavrel_polygon_get_location(KAVREL_HANDLE polygon, double* location);
-/* The average of the points (3 doubles). */
+/* The average of the points (3 doubles), in world space as above. */
 KAVREL_API int Kavrel_polygon_get_center(KAVREL_HANDLE polygon, double* center);
 
 /* Appearance. */
@@ -534,6 +639,109 @@ KAVREL_API int Kavrel_polygon_set_specular(KAVREL_HANDLE polygon, int value);
 KAVREL_API int Kavrel_polygon_get_specular(KAVREL_HANDLE polygon);
 KAVREL_API int Kavrel_polygon_set_specular_shining(KAVREL_HANDLE polygon, int value);
 KAVREL_API int Kavrel_polygon_get_specular_shining(KAVREL_HANDLE polygon);
+
+/* The colour drawn transparent in the polygon's bitmap; -1 with 0, 0, 0 when none. */
+KAVREL_API int Kavrel_polygon_get_transparent_rgb(KAVREL_HANDLE polygon, int* red, int* green, int* blue);
+/* The bitmap and the second bitmap change places (on every piece of the polygon). */
+KAVREL_API int Kavrel_polygon_switch_between_primary_and_secondary_bitmaps(KAVREL_HANDLE polygon);
+/* The bitmap and the second bitmap merged by a rule of Kavrel_bitmap_merge into a new bitmap
+ * that the polygon shows from now on (the second bitmap is dropped); the new bitmap or NULL. */
+KAVREL_API KAVREL_HANDLE Kavrel_polygon_merge_bitmaps(KAVREL_HANDLE polygon, int merge_rule);
+/* Two polygons of one plane (within 0.001) and one list that share an edge become one: the
+ * first takes in the second's outline, the second (with its patches) is deleted. Code:
+ * core/polygon_api_join.cpp */
+KAVREL_API int Kavrel_polygon_join(KAVREL_HANDLE polygon, KAVREL_HANDLE other);
+
+/* Shape checks, in the polygon's own space; YES / NO, -1 for a bad handle. */
+/* Three points or more, a plane, every point on it (within 0.001), none redundant. */
+KAVREL_API int Kavrel_polygon_is_valid(KAVREL_HANDLE polygon);
+/* Every corner turns the same way and the outline goes round once (a star is not convex). */
+KAVREL_API int Kavrel_polygon_is_convex(KAVREL_HANDLE polygon);
+KAVREL_API int Kavrel_polygon_are_all_points_on_one_plane(KAVREL_HANDLE polygon);
+/* The points' bitmap x (y) coordinates, or brightness values, are one linear function of
+ * position (what drawing interpolates). */
+KAVREL_API int Kavrel_polygon_are_bitmap_x_cords_ok(KAVREL_HANDLE polygon);
+KAVREL_API int Kavrel_polygon_are_bitmap_y_cords_ok(KAVREL_HANDLE polygon);
+KAVREL_API int Kavrel_polygon_are_brightness_cords_ok(KAVREL_HANDLE polygon);
+/* Points that repeat the one before them or lie on the line between their neighbours
+ * (tolerance 1e-10); remove keeps at least three and returns how many went. */
+KAVREL_API int Kavrel_polygon_count_redundant_points(KAVREL_HANDLE polygon);
+KAVREL_API int Kavrel_polygon_remove_redundant_points(KAVREL_HANDLE polygon);
+/* The point taken onto the polygon's plane lies inside the outline: convex outlines, and
+ * any outline (even-odd crossings). */
+KAVREL_API int Kavrel_polygon_is_point_inside_polygon(KAVREL_HANDLE polygon, const double point[3]);
+KAVREL_API int Kavrel_polygon_is_point_inside_polygon_concave(KAVREL_HANDLE polygon, const double point[3]);
+/* Segment a-b passes through the polygon; the crossing point goes to intersection (may be
+ * NULL). */
+KAVREL_API int Kavrel_polygon_check_intersection_with_line_segment(KAVREL_HANDLE polygon, const double a[3],
+                                                                   const double b[3], double intersection[3]);
+/* An edge of either polygon passes through the other (both in the same space). */
+KAVREL_API int Kavrel_polygon_check_intersection_with_another_polygon(KAVREL_HANDLE polygon,
+                                                                      KAVREL_HANDLE other_polygon);
+/* The points' brightness in per cent: all the same (YES / NO), their average, one value for
+ * all. Code: core/polygon_api_shape.cpp */
+KAVREL_API int Kavrel_polygon_is_uniform_brightness(KAVREL_HANDLE polygon);
+KAVREL_API double Kavrel_polygon_get_brightness(KAVREL_HANDLE polygon);
+KAVREL_API int Kavrel_polygon_set_brightness(KAVREL_HANDLE polygon, double percent);
+
+/* Bitmap placement through the points' bitmap coordinates. Code:
+ * core/polygon_api_bitmap_placement.cpp */
+/* Turns the bitmap by the angle (degrees) about the middle of its coordinates. */
+KAVREL_API int Kavrel_polygon_rotate_bitmap(KAVREL_HANDLE polygon, double degrees);
+/* Mirrors the bitmap's x (horizontal) or y (vertical) within the range it spans. */
+KAVREL_API int Kavrel_polygon_mirror_horizontal_bitmap(KAVREL_HANDLE polygon);
+KAVREL_API int Kavrel_polygon_mirror_vertical_bitmap(KAVREL_HANDLE polygon);
+/* The reference polygon's bitmap continues onto the polygon (both more than 2 points). */
+KAVREL_API int Kavrel_polygon_match_bitmap_cords(KAVREL_HANDLE polygon, KAVREL_HANDLE reference);
+/* The bitmap laid on the plane once every size_x world units across (along the plane's
+ * level direction) and size_y down its slope. */
+KAVREL_API int Kavrel_polygon_wrap_a_bitmap_fixed(KAVREL_HANDLE polygon, double size_x, double size_y);
+
+/* Patches: polygons pasted onto a polygon (marks, shadows), drawn with it and never on
+ * their own, chained after it; deleting the polygon deletes them. Code:
+ * render/bitmaps/polygon_api_patches.cpp; the offset: core/engine_api_patches.cpp */
+/* A square patch of half-side `size` centred at `centre` (world space; NULL: the polygon's
+ * stored patch centre, or the middle of the polygon when it has none), raised by the patches
+ * offset along the normal (unless the polygon is a patch itself); its bitmap's top runs along
+ * up_direction (NULL or zero: (1, 0, 0)), once across the square. Filled with the bitmap
+ * when given, else the colour; named "patch"; type 2. NULL on failure. */
+KAVREL_API KAVREL_HANDLE Kavrel_polygon_add_patch_easy(KAVREL_HANDLE polygon, const double* centre, double size,
+                                                      const double* up_direction, KAVREL_HANDLE bitmap, int red,
+                                                      int green, int blue);
+/* On the polygon and every piece of it: type 1 deletes every patch, 4 the shadows (types
+ * above 3), any other type the patches of exactly that type. */
+KAVREL_API int Kavrel_polygon_delete_patches(KAVREL_HANDLE polygon, int type);
+/* The distance of new patches in front of their polygon (each load starts from 2). */
+KAVREL_API int Kavrel_engine_set_patches_offset(double offset);
+KAVREL_API double Kavrel_engine_get_patches_offset(void);
+/* The bitmap, its name and transparent index on the polygon and every piece of it; the
+ * animation stops; the colour becomes the bitmap's average. */
+KAVREL_API int Kavrel_polygon_set_bitmap_fill(KAVREL_HANDLE polygon, KAVREL_HANDLE bitmap);
+
+/* Transforms. They work in editor mode, or on polygons of dynamic objects (in the object's
+ * own space); elsewhere they show "<function>:\nWorks only on object polygons or in editor
+ * mode !!\n" and return -1. Turns and scales are about the centre of the polygon's box;
+ * points and vertex normals move, the plane and box are recomputed. Angles in degrees. */
+KAVREL_API int Kavrel_polygon_rotate_x(KAVREL_HANDLE polygon, double degrees);
+KAVREL_API int Kavrel_polygon_rotate_y(KAVREL_HANDLE polygon, double degrees);
+KAVREL_API int Kavrel_polygon_rotate_z(KAVREL_HANDLE polygon, double degrees);
+/* A 3 x 3 matrix (row vectors, row-major). */
+KAVREL_API int Kavrel_polygon_rotate(KAVREL_HANDLE polygon, const double matrix3x3[9]);
+/* Adds step to every point. */
+KAVREL_API int Kavrel_polygon_move(KAVREL_HANDLE polygon, const double step[3]);
+/* Moves the centre of the box to location. */
+KAVREL_API int Kavrel_polygon_set_location(KAVREL_HANDLE polygon, const double location[3]);
+/* Moves by point2 - point1. */
+KAVREL_API int Kavrel_polygon_move_to_match_point(KAVREL_HANDLE polygon, const double point1[3],
+                                                  const double point2[3]);
+/* Factors along x, y, z; a factor of 0 is refused. */
+KAVREL_API int Kavrel_polygon_scale(KAVREL_HANDLE polygon, const double scale[3]);
+/* Turns the polygon (the shortest turn) until its normal is the other polygon's. */
+KAVREL_API int Kavrel_polygon_rotate_to_match_polygon(KAVREL_HANDLE polygon, KAVREL_HANDLE reference_polygon);
+/* A copy (new id, own name and points; no patches) beside the original in its list. */
+KAVREL_API KAVREL_HANDLE Kavrel_polygon_duplicate(KAVREL_HANDLE polygon);
+/* Reverses the order of the points: the other side becomes the visible one. */
+KAVREL_API int Kavrel_polygon_flip_visible_side(KAVREL_HANDLE polygon);
 
 /* ------------------------------------------------------------------ */
 /* BSP trees                                                           */

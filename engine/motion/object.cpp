@@ -217,6 +217,7 @@ int object_delete(DynamicObject* o) {
       d->module = nullptr;
       engine_log_printf("dynamic_delete: warning, there are other object that use the polygons of this deleted object\n");
     }
+  module_forget_references(m);  // lights and sounds on its polygons
   free_module(m);
   world_polygons_changed();
   return 0;

@@ -108,6 +108,7 @@ KAVREL_API int Kavrel_object_delete_polygon(KAVREL_HANDLE object, KAVREL_HANDLE 
     return -1;
   }
   if (!world_unlink_polygon(p)) return -1;
+  polygon_forget_references(p);  // lights and sounds on it (or its patches) let go
   free_polygon(p);
   world_polygons_changed();
   object_placement_changed(o);

@@ -1,0 +1,152 @@
+// The Kavrel_polygon_ exports that place a bitmap on a polygon through its points' bitmap
+// coordinates: turning and mirroring them, carrying another polygon's placement over, and a
+// fixed wrap by world size. Only the fractional placement matters for drawing.
+#include <cmath>
+
+#include "core/handles.h"
+#include "core/math.h"
+#include "core/polygon.h"
+#include "core/report.h"
+#include "kavrel_api.h"
+
+namespace {
+
+// The middle of the range the coordinates span.
+void bitmap_middle(const Polygon* p, double* mx, double* my) {
+  double lo[2] = {0, 0}, hi[2] = {0, 0};
+  bool first = true;
+  for (const Point* q = p->points; q; q = q->next) {
+    const double v[2] = {q->bitmap_x, q->bitmap_y};
+    for (int i = 0; i < 2; i++) {
+      if (first || v[i] < lo[i]) lo[i] = v[i];
+      if (first || v[i] > hi[i]) hi[i] = v[i];
+    }
+    first = false;
+  }
+  *mx = (lo[0] + hi[0]) * 0.5;
+  *my = (lo[1] + hi[1]) * 0.5;
+}
+
+void projection_axes(const double* normal, int* a, int* b) {
+  int drop = 0;
+  for (int i = 1; i < 3; i++)
+    if (std::fabs(normal[i]) > std::fabs(normal[drop])) drop = i;
+  *a = (drop + 1) % 3;
+  *b = (drop + 2) % 3;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Turns the bitmap on the polygon by the angle (degrees) about the middle of its
+// coordinates.
+KAVREL_API int Kavrel_polygon_rotate_bitmap(KAVREL_HANDLE polygon, double degrees) {
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return -1;
+  if (!std::isfinite(degrees)) {
+    engine_report_error("Kavrel_polygon_rotate_bitmap: bad arguments\n");
+    return -1;
+  }
+  double mx, my;
+  bitmap_middle(p, &mx, &my);
+  const double c = std::cos(degrees_to_radians(degrees)), s = std::sin(degrees_to_radians(degrees));
+  for (Point* q = p->points; q; q = q->next) {
+    double x = q->bitmap_x - mx, y = q->bitmap_y - my;
+    q->bitmap_x = mx + x * c - y * s;
+    q->bitmap_y = my + x * s + y * c;
+  }
+  return 0;
+}
+
+// Left and right (x), or top and bottom (y), of the bitmap change places.
+KAVREL_API int Kavrel_polygon_mirror_horizontal_bitmap(KAVREL_HANDLE polygon) {
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return -1;
+  double mx, my;
+  bitmap_middle(p, &mx, &my);
+  for (Point* q = p->points; q; q = q->next) q->bitmap_x = 2 * mx - q->bitmap_x;
+  return 0;
+}
+
+KAVREL_API int Kavrel_polygon_mirror_vertical_bitmap(KAVREL_HANDLE polygon) {
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return -1;
+  double mx, my;
+  bitmap_middle(p, &mx, &my);
+  for (Point* q = p->points; q; q = q->next) q->bitmap_y = 2 * my - q->bitmap_y;
+  return 0;
+}
+
+// The bitmap of `reference` continues onto `polygon`: the linear map from position to bitmap
+// coordinates that the reference's points give is applied to the polygon's points (taken
+// onto the reference's plane). Both need more than two points.
+KAVREL_API int Kavrel_polygon_match_bitmap_cords(KAVREL_HANDLE polygon, KAVREL_HANDLE reference) {
+  const char* fn = "Kavrel_polygon_match_bitmap_cords";
+  Polygon* p = handle_as<Polygon>(polygon, fn);
+  const Polygon* r = p ? handle_as<const Polygon>(reference, fn) : nullptr;
+  if (!r) return -1;
+  if (p->point_count <= 2 || r->point_count <= 2) {
+    engine_report_errorf("%s: both polygons need more than 2 points\n", fn);
+    return -1;
+  }
+  int a, b;
+  projection_axes(r->plane, &a, &b);
+  const Point* p0 = r->points;
+  const Point* p1 = p0->next;
+  const Point* p2 = nullptr;
+  double area = 0;
+  for (const Point* k = p1->next; k; k = k->next) {
+    double ar = ((&p1->x)[a] - (&p0->x)[a]) * ((&k->x)[b] - (&p0->x)[b]) -
+                ((&p1->x)[b] - (&p0->x)[b]) * ((&k->x)[a] - (&p0->x)[a]);
+    if (std::fabs(ar) > std::fabs(area)) {
+      area = ar;
+      p2 = k;
+    }
+  }
+  if (!p2 || std::fabs(area) < 1e-12) {
+    engine_report_errorf("%s: the reference polygon has no area\n", fn);
+    return -1;
+  }
+  const double du1 = (&p1->x)[a] - (&p0->x)[a], dv1 = (&p1->x)[b] - (&p0->x)[b];
+  const double du2 = (&p2->x)[a] - (&p0->x)[a], dv2 = (&p2->x)[b] - (&p0->x)[b];
+  auto fit = [&](double v0, double v1, double v2, double* ca, double* cb) {
+    const double d1 = v1 - v0, d2 = v2 - v0;
+    *ca = (d1 * dv2 - d2 * dv1) / area;
+    *cb = (du1 * d2 - du2 * d1) / area;
+  };
+  double xa, xb, ya, yb;
+  fit(p0->bitmap_x, p1->bitmap_x, p2->bitmap_x, &xa, &xb);
+  fit(p0->bitmap_y, p1->bitmap_y, p2->bitmap_y, &ya, &yb);
+  for (Point* q = p->points; q; q = q->next) {
+    const double du = (&q->x)[a] - (&p0->x)[a], dv = (&q->x)[b] - (&p0->x)[b];
+    q->bitmap_x = p0->bitmap_x + xa * du + xb * dv;
+    q->bitmap_y = p0->bitmap_y + ya * du + yb * dv;
+  }
+  return 0;
+}
+
+// The bitmap laid flat on the polygon's plane, once every size_x world units across and
+// size_y up: its x along the plane's level direction, its y down the plane's slope (straight
+// down the world's y for a level polygon).
+KAVREL_API int Kavrel_polygon_wrap_a_bitmap_fixed(KAVREL_HANDLE polygon, double size_x, double size_y) {
+  Polygon* p = handle_as<Polygon>(polygon, __func__);
+  if (!p) return -1;
+  if (!std::isfinite(size_x) || !std::isfinite(size_y) || size_x == 0 || size_y == 0) {
+    engine_report_error("Kavrel_polygon_wrap_a_bitmap_fixed: bad arguments\n");
+    return -1;
+  }
+  const double up[3] = {0, 0, 1};
+  double u[3], v[3];
+  vector_cross(up, p->plane, u);
+  if (vector_normalize(u) != 0) vector_set(u, 1, 0, 0);
+  vector_cross(p->plane, u, v);
+  for (Point* q = p->points; q; q = q->next) {
+    const double w[3] = {q->x, q->y, q->z};
+    q->bitmap_x = vector_dot(w, u) / size_x;
+    q->bitmap_y = -vector_dot(w, v) / size_y;
+  }
+  return 0;
+}
+
+}  // extern "C"
