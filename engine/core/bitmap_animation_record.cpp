@@ -11,10 +11,15 @@
 
 char* animation_find_unique_name(const char* name) {
   return unique_name_cutting_suffix("animation_find_unique_name", name ? name : "", [](const char* n) {
-    for (const BitmapAnimation* a = g_world.bitmap_animations; a; a = a->next)
-      if (a->name && strcasecmp(a->name, n) == 0) return true;
-    return false;
+    return animation_find_by_name(n) != nullptr;
   });
+}
+
+BitmapAnimation* animation_find_by_name(const char* name) {
+  if (!name) return nullptr;
+  for (BitmapAnimation* a = g_world.bitmap_animations; a; a = a->next)
+    if (a->name && strcasecmp(a->name, name) == 0) return a;
+  return nullptr;
 }
 
 BitmapAnimation* init_animation(const char* name) {

@@ -53,5 +53,7 @@ BitmapTexture* animation_first_picture(const BitmapAnimation* a);
 void animation_push(BitmapAnimation* a);
 void animation_free(BitmapAnimation* a);   // lists, times, texts, record; not unlinked
 int64_t animation_free_all();               // every animation of the world
+// The first animation whose name matches without case; NULL when none.
+BitmapAnimation* animation_find_by_name(const char* name);
 // A taken name loses a trailing "_<digits>", then gets the first free "_k".
 char* animation_find_unique_name(const char* name);

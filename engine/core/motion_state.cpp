@@ -121,3 +121,35 @@ void motion_track_bookkeeping(Motion* m, const double location[3], TrackNextPoin
   if (next_point == TrackNextPoint::set || (next_point == TrackNextPoint::set_if_cyclic && t->cyclic))
     m->next_point_on_track = next;
 }
+
+void motion_set_absolute_speed(Motion* m, double s) {
+  double direction[3];
+  vector_copy(m->speed, direction);
+  if (vector_normalize(direction) != 0) vector_set(direction, 1, 0, 0);
+  vector_scale(direction, s, m->speed);
+  m->absolute_speed = s;
+}
+
+int motion_chase(Motion* m, Camera* camera, DynamicObject* object, Group* group, const char* name) {
+  if (mem_replace_text(&m->chased_name, name) != 0) return -1;
+  m->chased_camera = camera;
+  m->chased_object = object;
+  m->chased_group = group;
+  return 0;
+}
+
+int motion_set_next_point(Motion* m, int index) {
+  const Track* t = m->track;
+  if (!t || t->point_count <= 0) return -1;
+  const int last = t->point_count - 1;
+  const int kept = index < 0 ? 0 : index > last ? last : index;
+  m->next_point_on_track = kept;
+  return kept == index ? 0 : -1;
+}
+
+int motion_set_track(Motion* m, Track* t, const double location[3], TrackNextPoint next_point) {
+  if (mem_replace_text(&m->track_name, t ? t->name : "NO_TRACK") != 0) return -1;
+  m->track = t;
+  if (t) motion_track_bookkeeping(m, location, next_point);
+  return 0;
+}

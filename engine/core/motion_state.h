@@ -81,3 +81,16 @@ inline bool chase_type_is_track(int code) { return (code & 0x80) != 0; }
 // type changes (keep).
 enum class TrackNextPoint { set, set_if_cyclic, keep };
 void motion_track_bookkeeping(Motion* m, const double location[3], TrackNextPoint next_point = TrackNextPoint::set);
+
+// The speed's length becomes s along its direction ((1, 0, 0) for a zero speed; a negative s
+// reverses it); absolute_speed follows.
+void motion_set_absolute_speed(Motion* m, double s);
+// One chased entity at a time: the other two are cleared and the chased name follows. -1
+// when the name cannot be kept (nothing changes).
+int motion_chase(Motion* m, Camera* camera, DynamicObject* object, Group* group, const char* name);
+// The next track point, clamped to the track's points: 0 when the index was in range, -1
+// when it was clamped or there is no track with points.
+int motion_set_next_point(Motion* m, int index);
+// Follows a track (NULL: none, named "NO_TRACK"), then the track bookkeeping at `location`.
+// -1 when the name cannot be kept (nothing changes).
+int motion_set_track(Motion* m, Track* t, const double location[3], TrackNextPoint next_point);

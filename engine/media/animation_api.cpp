@@ -1,8 +1,6 @@
 // The Kavrel_animation_ exports: bitmap animations made, named, listed and deleted, their
 // pictures per side and frame, their times and speed (the records:
 // core/bitmap_animation_record.h; what they do: media/bitmap_animation.h).
-#include <strings.h>
-
 #include "core/handles.h"
 #include "core/memory.h"
 #include "core/polygon_lists.h"
@@ -190,10 +188,7 @@ KAVREL_API int Kavrel_animation_set_name(KAVREL_HANDLE animation, const char* na
 }
 
 KAVREL_API KAVREL_HANDLE Kavrel_animation_get_handle(const char* name) {
-  if (!name) return nullptr;
-  for (BitmapAnimation* a = g_world.bitmap_animations; a; a = a->next)
-    if (a->name && strcasecmp(a->name, name) == 0) return handle_of(a);
-  return nullptr;
+  return handle_of(animation_find_by_name(name));
 }
 
 KAVREL_API KAVREL_HANDLE Kavrel_animation_get_first_animation(void) { return handle_of(g_world.bitmap_animations); }

@@ -1,7 +1,5 @@
 // The object exports of bitmap animations: the animation an object shows and swapping one
 // animation of an object for another.
-#include <strings.h>
-
 #include "core/dynamic_object_record.h"
 #include "core/handles.h"
 #include "core/polygon_lists.h"
@@ -18,13 +16,6 @@ void for_object_polygons(const DynamicObject* o, Fn fn) {
   bsp_for_each_node(o->module->root, [&](BspNode* n) {
     for (Polygon* p = n->polygons; p; p = p->next) fn(p);
   });
-}
-
-BitmapAnimation* animation_named(const char* name) {
-  if (!name) return nullptr;
-  for (BitmapAnimation* a = g_world.bitmap_animations; a; a = a->next)
-    if (a->name && strcasecmp(a->name, name) == 0) return a;
-  return nullptr;
 }
 
 int replace(DynamicObject* o, BitmapAnimation* old_animation, BitmapAnimation* new_animation) {
@@ -77,12 +68,12 @@ KAVREL_API int Kavrel_object_replace_animation_using_names(KAVREL_HANDLE object,
                                                            const char* new_animation_name) {
   DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   if (!o) return -1;
-  BitmapAnimation* to = animation_named(new_animation_name);
+  BitmapAnimation* to = animation_find_by_name(new_animation_name);
   if (!to) {
     engine_log_printf("dynamic_replace_animation_using_names: the given new_animation_name doesnt exist at all\n");
     return -1;
   }
-  BitmapAnimation* from = animation_named(old_animation_name);
+  BitmapAnimation* from = animation_find_by_name(old_animation_name);
   if (!from) {
     engine_log_printf("dynamic_replace_animation_using_names: the given old_animation_name doesnt exist at all\n");
     return -1;

@@ -29,21 +29,6 @@ bool refused_in_editor_mode(const char* fn) {
   return true;
 }
 
-int chase(Camera* c, Camera* camera, DynamicObject* object, Group* group, const char* name) {
-  if (mem_replace_text(&c->motion.chased_name, name) != 0) return -1;
-  c->motion.chased_camera = camera;
-  c->motion.chased_object = object;
-  c->motion.chased_group = group;
-  return 0;
-}
-
-void set_length(double v[3], double length) {
-  double unit[3];
-  vector_copy(v, unit);
-  if (vector_normalize(unit) != 0) vector_set(unit, 1, 0, 0);
-  vector_scale(unit, length, v);
-}
-
 }  // namespace
 
 extern "C" {
@@ -51,17 +36,9 @@ extern "C" {
 KAVREL_API int Kavrel_camera_set_track(KAVREL_HANDLE camera, KAVREL_HANDLE track) {
   Camera* c = camera_of(camera, __func__);
   if (!c) return -1;
-  if (!track) {
-    if (mem_replace_text(&c->motion.track_name, "NO_TRACK") != 0) return -1;
-    c->motion.track = nullptr;
-    return 0;
-  }
-  Track* t = handle_as<Track>(track, __func__);
-  if (!t) return -1;
-  if (mem_replace_text(&c->motion.track_name, t->name) != 0) return -1;
-  c->motion.track = t;
-  motion_track_bookkeeping(&c->motion, location_of(c), TrackNextPoint::set_if_cyclic);
-  return 0;
+  Track* t = nullptr;
+  if (track && !(t = handle_as<Track>(track, __func__))) return -1;
+  return motion_set_track(&c->motion, t, location_of(c), TrackNextPoint::set_if_cyclic);
 }
 
 KAVREL_API KAVREL_HANDLE Kavrel_camera_get_track_handle(KAVREL_HANDLE camera) {
@@ -96,12 +73,7 @@ KAVREL_API int Kavrel_camera_get_next_point_on_track(KAVREL_HANDLE camera) {
 KAVREL_API int Kavrel_camera_set_next_point_on_track(KAVREL_HANDLE camera, int index) {
   Camera* c = camera_of(camera, __func__);
   if (!c) return -1;
-  const Track* t = c->motion.track;
-  if (!t || t->point_count <= 0) return -1;
-  const int last = t->point_count - 1;
-  const int kept = index < 0 ? 0 : index > last ? last : index;
-  c->motion.next_point_on_track = kept;
-  return kept == index ? 0 : -1;
+  return motion_set_next_point(&c->motion, index);
 }
 
 KAVREL_API int Kavrel_camera_set_object_to_chase(KAVREL_HANDLE camera, KAVREL_HANDLE object) {
@@ -110,7 +82,7 @@ KAVREL_API int Kavrel_camera_set_object_to_chase(KAVREL_HANDLE camera, KAVREL_HA
   if (!c) return -1;
   DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   if (!o) return -1;
-  return chase(c, nullptr, o, nullptr, o->name);
+  return motion_chase(&c->motion, nullptr, o, nullptr, o->name);
 }
 
 KAVREL_API int Kavrel_camera_set_camera_to_chase(KAVREL_HANDLE camera, KAVREL_HANDLE camera_to_chase) {
@@ -119,7 +91,7 @@ KAVREL_API int Kavrel_camera_set_camera_to_chase(KAVREL_HANDLE camera, KAVREL_HA
   if (!c) return -1;
   Camera* other = camera_of(camera_to_chase, __func__);
   if (!other) return -1;
-  return chase(c, other, nullptr, nullptr, other->name);
+  return motion_chase(&c->motion, other, nullptr, nullptr, other->name);
 }
 
 KAVREL_API int Kavrel_camera_set_group_to_chase(KAVREL_HANDLE camera, KAVREL_HANDLE group) {
@@ -128,7 +100,7 @@ KAVREL_API int Kavrel_camera_set_group_to_chase(KAVREL_HANDLE camera, KAVREL_HAN
   if (!c) return -1;
   Group* g = handle_as<Group>(group, __func__);
   if (!g) return -1;
-  return chase(c, nullptr, nullptr, g, g->name);
+  return motion_chase(&c->motion, nullptr, nullptr, g, g->name);
 }
 
 KAVREL_API KAVREL_HANDLE Kavrel_camera_get_chased_object(KAVREL_HANDLE camera) {
@@ -234,8 +206,7 @@ KAVREL_API int Kavrel_camera_get_speed(KAVREL_HANDLE camera, double speed[3]) {
 KAVREL_API int Kavrel_camera_set_absolute_speed(KAVREL_HANDLE camera, double speed) {
   Camera* c = camera_of(camera, __func__);
   if (!c) return -1;
-  set_length(c->motion.speed, speed);
-  c->motion.absolute_speed = speed;
+  motion_set_absolute_speed(&c->motion, speed);
   return 0;
 }
 

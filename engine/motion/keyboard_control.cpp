@@ -182,11 +182,7 @@ void follow_view(Camera* c, const DynamicObject* player) {
 void free_flight(Camera* c, bool accelerate) {
   Motion& m = c->motion;
   const double s = speed_step(m.absolute_speed, accelerate, kCameraSpeed);
-  double unit[3];
-  vector_copy(m.speed, unit);
-  if (vector_normalize(unit) != 0) vector_set(unit, 1, 0, 0);
-  vector_scale(unit, s, m.speed);
-  m.absolute_speed = s;
+  motion_set_absolute_speed(&m, s);
 
   if (s != 0) {
     camera_update(c);
@@ -199,8 +195,7 @@ void free_flight(Camera* c, bool accelerate) {
     if (movement_test(nullptr, from, to, &hit)) {
       camera_set_location(c, to);
     } else {
-      vector_set(m.speed, 0, 0, 0);
-      m.absolute_speed = 0;
+      motion_set_absolute_speed(&m, 0);
       blocked_beep();
     }
   }

@@ -75,6 +75,16 @@ bool extract_module(Module* m) {
   return false;
 }
 
+// The rotation about the x (0), y (1) or z (any other) axis.
+void axis_rotation(int axis, double radians, double r[16]) {
+  if (axis == 0)
+    matrix_rotation_x(radians, r);
+  else if (axis == 1)
+    matrix_rotation_y(radians, r);
+  else
+    matrix_rotation_z(radians, r);
+}
+
 void turn_about(double* m, const double pivot[3], const double r[16], bool before) {
   double minus[3] = {-pivot[0], -pivot[1], -pivot[2]};
   double to[16], back[16], a[16], b[16];
@@ -258,15 +268,22 @@ void object_placement_changed(DynamicObject* o) {
   object_place_sub_objects(o);
 }
 
+namespace {
+
+// A sub-object where its matrix in its container puts it, and its own sub-objects after it.
+void place_in_container(DynamicObject* sub, const DynamicObject* container) {
+  matrix_multiply(sub->matrix_in_container, container->scaled_matrix, sub->total_move_matrix);
+  double s[16];
+  matrix_scaling(sub->scale, s);
+  matrix_multiply(s, sub->total_move_matrix, sub->scaled_matrix);
+  object_refresh_world_box(sub);
+  object_place_sub_objects(sub);  // sub-objects come from nested modules, never circular
+}
+
+}  // namespace
+
 void object_place_sub_objects(DynamicObject* o) {
-  for (DynamicObject* sub = o->first_sub_object; sub; sub = sub->next_sub_object) {
-    matrix_multiply(sub->matrix_in_container, o->scaled_matrix, sub->total_move_matrix);
-    double s[16];
-    matrix_scaling(sub->scale, s);
-    matrix_multiply(s, sub->total_move_matrix, sub->scaled_matrix);
-    object_refresh_world_box(sub);
-    object_place_sub_objects(sub);  // sub-objects come from nested modules, never circular
-  }
+  for (DynamicObject* sub = o->first_sub_object; sub; sub = sub->next_sub_object) place_in_container(sub, o);
 }
 
 void object_refresh_world_box(DynamicObject* o) {
@@ -364,12 +381,7 @@ int object_move(DynamicObject* o, int space, const double v[3]) {
 void object_rotate(DynamicObject* o, int axis, double radians, int space) {
   if (radians == 0) return;
   double r[16];
-  if (axis == 0)
-    matrix_rotation_x(radians, r);
-  else if (axis == 1)
-    matrix_rotation_y(radians, r);
-  else
-    matrix_rotation_z(radians, r);
+  axis_rotation(axis, radians, r);
   if (space == OBJECT_SPACE) {
     turn_about(o->total_move_matrix, o->rotation_center, r, true);
   } else {
@@ -384,12 +396,7 @@ void object_rotate_in_container(DynamicObject* o, int axis, double radians) {
   DynamicObject* c = o->container;
   if (radians == 0 || !c) return;
   double r[16];
-  if (axis == 0)
-    matrix_rotation_x(radians, r);
-  else if (axis == 1)
-    matrix_rotation_y(radians, r);
-  else
-    matrix_rotation_z(radians, r);
+  axis_rotation(axis, radians, r);
   // The rotation centre carried into the container's space as the world-space turn carries
   // it into the world.
   double s[16], scaled[16], pivot[3];
@@ -397,10 +404,7 @@ void object_rotate_in_container(DynamicObject* o, int axis, double radians) {
   matrix_multiply(s, o->matrix_in_container, scaled);
   matrix_transform_point(scaled, o->rotation_center, pivot);
   turn_about(o->matrix_in_container, pivot, r, false);
-  matrix_multiply(o->matrix_in_container, c->scaled_matrix, o->total_move_matrix);
-  matrix_multiply(s, o->total_move_matrix, o->scaled_matrix);
-  object_refresh_world_box(o);
-  object_place_sub_objects(o);
+  place_in_container(o, c);
 }
 
 int object_set_chase_type(DynamicObject* o, int type) {

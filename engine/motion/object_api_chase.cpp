@@ -10,19 +10,6 @@
 #include "motion/object.h"
 #include "render/cameras/camera.h"
 
-namespace {
-
-// One chased entity at a time: the other two are cleared, the name follows.
-int chase(DynamicObject* o, Camera* camera, DynamicObject* object, Group* group, const char* name) {
-  if (mem_replace_text(&o->motion.chased_name, name) != 0) return -1;
-  o->motion.chased_camera = camera;
-  o->motion.chased_object = object;
-  o->motion.chased_group = group;
-  return 0;
-}
-
-}  // namespace
-
 extern "C" {
 
 KAVREL_API int Kavrel_object_set_chase_type(KAVREL_HANDLE object, int chase_type) {
@@ -41,7 +28,7 @@ KAVREL_API int Kavrel_object_set_object_to_chase(KAVREL_HANDLE object, KAVREL_HA
   if (!o) return -1;
   DynamicObject* other = handle_as<DynamicObject>(object_to_chase, __func__);
   if (!other) return -1;
-  return chase(o, nullptr, other, nullptr, other->name);
+  return motion_chase(&o->motion, nullptr, other, nullptr, other->name);
 }
 
 KAVREL_API int Kavrel_object_set_camera_to_chase(KAVREL_HANDLE object, KAVREL_HANDLE camera) {
@@ -49,7 +36,7 @@ KAVREL_API int Kavrel_object_set_camera_to_chase(KAVREL_HANDLE object, KAVREL_HA
   if (!o) return -1;
   Camera* c = handle_as<Camera>(camera, __func__);
   if (!c) return -1;
-  return chase(o, c, nullptr, nullptr, c->name);
+  return motion_chase(&o->motion, c, nullptr, nullptr, c->name);
 }
 
 KAVREL_API int Kavrel_object_set_group_to_chase(KAVREL_HANDLE object, KAVREL_HANDLE group) {
@@ -61,7 +48,7 @@ KAVREL_API int Kavrel_object_set_group_to_chase(KAVREL_HANDLE object, KAVREL_HAN
     engine_message_box(nullptr, "Kavrel_object_set_group_to_chase: got a NULL handle\n");
     return -1;
   }
-  return chase(o, nullptr, nullptr, g, g->name);
+  return motion_chase(&o->motion, nullptr, nullptr, g, g->name);
 }
 
 KAVREL_API KAVREL_HANDLE Kavrel_object_get_chased_object(KAVREL_HANDLE object) {
@@ -120,17 +107,9 @@ KAVREL_API double Kavrel_object_get_chase_distance(KAVREL_HANDLE object) {
 KAVREL_API int Kavrel_object_set_track(KAVREL_HANDLE object, KAVREL_HANDLE track) {
   DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   if (!o) return -1;
-  if (!track) {
-    if (mem_replace_text(&o->motion.track_name, "NO_TRACK") != 0) return -1;
-    o->motion.track = nullptr;
-    return 0;
-  }
-  Track* t = handle_as<Track>(track, __func__);
-  if (!t) return -1;
-  if (mem_replace_text(&o->motion.track_name, t->name) != 0) return -1;
-  o->motion.track = t;
-  motion_track_bookkeeping(&o->motion, o->total_move_matrix + 12);
-  return 0;
+  Track* t = nullptr;
+  if (track && !(t = handle_as<Track>(track, __func__))) return -1;
+  return motion_set_track(&o->motion, t, o->total_move_matrix + 12, TrackNextPoint::set);
 }
 
 KAVREL_API KAVREL_HANDLE Kavrel_object_get_track_handle(KAVREL_HANDLE object) {
@@ -165,12 +144,7 @@ KAVREL_API int Kavrel_object_get_next_point_on_track(KAVREL_HANDLE object) {
 KAVREL_API int Kavrel_object_set_next_point_on_track(KAVREL_HANDLE object, int index) {
   DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   if (!o) return -1;
-  const Track* t = o->motion.track;
-  if (!t || t->point_count <= 0) return -1;
-  const int last = t->point_count - 1;
-  const int kept = index < 0 ? 0 : index > last ? last : index;
-  o->motion.next_point_on_track = kept;
-  return kept == index ? 0 : -1;
+  return motion_set_next_point(&o->motion, index);
 }
 
 KAVREL_API int Kavrel_object_set_falling_from_track(KAVREL_HANDLE object, double height_above_ground,

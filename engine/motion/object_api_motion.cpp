@@ -50,12 +50,7 @@ KAVREL_API int Kavrel_object_get_speed(KAVREL_HANDLE object, double speed[3]) {
 KAVREL_API int Kavrel_object_set_absolute_speed(KAVREL_HANDLE object, double speed) {
   DynamicObject* o = handle_as<DynamicObject>(object, __func__);
   if (!o) return -1;
-  Motion& m = o->motion;
-  double direction[3];
-  vector_copy(m.speed, direction);
-  if (vector_normalize(direction) != 0) vector_set(direction, 1, 0, 0);
-  vector_scale(direction, speed, m.speed);
-  m.absolute_speed = speed;
+  motion_set_absolute_speed(&o->motion, speed);
   return 0;
 }
 
