@@ -2,6 +2,10 @@
 // of its own space, the polygons marked as its sides and the axis system they give. A NULL
 // group is the whole world. The box is over the polygons the group shows (a disabled group
 // shows none), in world space (polygons of dynamic objects are carried by their objects).
+#include <cmath>
+#include <vector>
+
+#include "core/engine_state.h"
 #include "core/group_edit.h"
 #include "core/handles.h"
 #include "core/math.h"
@@ -38,6 +42,54 @@ KAVREL_HANDLE marked_polygon(KAVREL_HANDLE group, const char* fn, int mark) {
   for (Polygon* p = group_first_polygon(g); p; p = group_next_polygon(g, p))
     if (p->orientation & mark) return handle_of(p);
   return nullptr;
+}
+
+// Crossing tests that ignore touching: faces of one solid meet along edges and corners, and
+// those meetings are not intersections.
+constexpr double kCrossEps = 1e-6;
+
+// Whether `point` (on the polygon's plane) lies inside the polygon and further than the
+// tolerance from its outline, in the projection that drops the plane's largest axis.
+bool strictly_inside(const Polygon* p, const double point[3]) {
+  int drop = 0;
+  for (int i = 1; i < 3; i++)
+    if (std::fabs(p->plane[i]) > std::fabs(p->plane[drop])) drop = i;
+  const int a = (drop + 1) % 3, b = (drop + 2) % 3;
+  const double px = point[a], py = point[b];
+  bool inside = false;
+  for (const Point* q = p->points; q; q = q->next) {
+    const Point* r = q->next ? q->next : p->points;
+    const double x1 = (&q->x)[a], y1 = (&q->x)[b], x2 = (&r->x)[a], y2 = (&r->x)[b];
+    const double ex = x2 - x1, ey = y2 - y1, len2 = ex * ex + ey * ey;
+    double t = len2 > 0 ? ((px - x1) * ex + (py - y1) * ey) / len2 : 0;
+    t = t < 0 ? 0 : (t > 1 ? 1 : t);
+    const double dx = px - (x1 + t * ex), dy = py - (y1 + t * ey);
+    if (dx * dx + dy * dy <= kCrossEps * kCrossEps) return false;
+    if ((y1 > py) != (y2 > py) && px < x1 + (py - y1) * ex / ey) inside = !inside;
+  }
+  return inside;
+}
+
+// An edge of `edges_of` passes through the inside of `other`: its ends lie clearly on the
+// two sides of other's plane and the crossing is clearly inside.
+bool edge_pierces(const Polygon* edges_of, const Polygon* other) {
+  for (const Point* q = edges_of->points; q; q = q->next) {
+    const Point* r = q->next ? q->next : edges_of->points;
+    const double a[3] = {q->x, q->y, q->z}, b[3] = {r->x, r->y, r->z};
+    const double da = vector_dot(other->plane, a) + other->plane[3];
+    const double db = vector_dot(other->plane, b) + other->plane[3];
+    if (!((da > kCrossEps && db < -kCrossEps) || (da < -kCrossEps && db > kCrossEps))) continue;
+    const double t = da / (da - db);
+    const double hit[3] = {a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]), a[2] + t * (b[2] - a[2])};
+    if (strictly_inside(other, hit)) return true;
+  }
+  return false;
+}
+
+bool boxes_overlap(const Polygon* p, const Polygon* q) {
+  for (int i = 0; i < 3; i++)
+    if (p->box[i] > q->box[i + 3] + kCrossEps || q->box[i] > p->box[i + 3] + kCrossEps) return false;
+  return true;
 }
 
 }  // namespace
@@ -148,6 +200,35 @@ KAVREL_API int Kavrel_group_calculate_axis_system(KAVREL_HANDLE group) {
   matrix_set_row(g->axes, 1, y);
   matrix_set_row(g->axes, 2, z);
   return 0;
+}
+
+// How many pairs of the polygons the group shows cut through each other: an edge of one
+// passes through the inside of the other. Polygons that only touch (along an edge, at a
+// corner, or lying in one plane) do not count; polygons of different dynamic objects are in
+// different spaces and are not compared.
+KAVREL_API int Kavrel_group_count_intersections(KAVREL_HANDLE group) {
+  const Group* g;
+  if (!handle_check_as(group, __func__, &g)) return -1;
+  std::vector<const Polygon*> polygons;
+  for (const Polygon* p = group_first_polygon(g); p; p = group_next_polygon(g, p))
+    if (p->point_count >= 3) polygons.push_back(p);
+  int count = 0;
+  for (size_t i = 0; i < polygons.size(); i++)
+    for (size_t k = i + 1; k < polygons.size(); k++) {
+      const Polygon* p = polygons[i];
+      const Polygon* q = polygons[k];
+      if (p->dynamic_object != q->dynamic_object || !boxes_overlap(p, q)) continue;
+      if (edge_pierces(p, q) || edge_pierces(q, p)) count++;
+    }
+  return count;
+}
+
+// YES when the group's geometry may be turned now (the group operations that rotate work
+// in editor mode only), NO otherwise.
+KAVREL_API int Kavrel_group_is_rotation_enabled(KAVREL_HANDLE group) {
+  const Group* g;
+  if (!handle_check_as(group, __func__, &g)) return -1;
+  return g_engine.editor_mode ? YES : NO;
 }
 
 }  // extern "C"

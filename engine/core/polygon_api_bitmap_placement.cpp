@@ -35,6 +35,15 @@ void projection_axes(const double* normal, int* a, int* b) {
   *b = (drop + 2) % 3;
 }
 
+// The plane's level direction and the direction up its slope: the axes the bitmap's x and
+// (reversed) y follow when it is laid flat, and the base its turn is measured from.
+void plane_axes(const Polygon* p, double u[3], double v[3]) {
+  const double up[3] = {0, 0, 1};
+  vector_cross(up, p->plane, u);
+  if (vector_normalize(u) != 0) vector_set(u, 1, 0, 0);
+  vector_cross(p->plane, u, v);
+}
+
 }  // namespace
 
 extern "C" {
@@ -57,6 +66,76 @@ KAVREL_API int Kavrel_polygon_rotate_bitmap(KAVREL_HANDLE polygon, double degree
     q->bitmap_y = my + x * s + y * c;
   }
   return 0;
+}
+
+// Turns the bitmap so that its x runs at the angle (degrees) from the plane's level direction,
+// turning toward the slope: 0 gives the direction Kavrel_polygon_wrap_a_bitmap_fixed lays it
+// in. The turn is about the middle of the coordinates, as Kavrel_polygon_rotate_bitmap's.
+KAVREL_API int Kavrel_polygon_set_bitmap_rotation(KAVREL_HANDLE polygon, double degrees) {
+  const char* fn = "Kavrel_polygon_set_bitmap_rotation";
+  Polygon* p = handle_as<Polygon>(polygon, fn);
+  if (!p) return -1;
+  if (!std::isfinite(degrees)) {
+    engine_report_errorf("%s: bad arguments\n", fn);
+    return -1;
+  }
+  if (p->point_count < 3) {
+    engine_report_errorf("%s: the polygon needs at least 3 points\n", fn);
+    return -1;
+  }
+  // How the bitmap coordinates change across the plane: their gradients in (u, v), fitted
+  // through the three points that span the most area.
+  double u[3], v[3];
+  plane_axes(p, u, v);
+  const Point* p0 = p->points;
+  auto at = [&](const Point* q, double* a, double* b) {
+    const double w[3] = {q->x - p0->x, q->y - p0->y, q->z - p0->z};
+    *a = vector_dot(w, u);
+    *b = vector_dot(w, v);
+  };
+  const Point* p1 = nullptr;
+  const Point* p2 = nullptr;
+  double area = 0;
+  for (const Point* i = p0->next; i; i = i->next)
+    for (const Point* k = i->next; k; k = k->next) {
+      double ai, bi, ak, bk;
+      at(i, &ai, &bi);
+      at(k, &ak, &bk);
+      const double ar = ai * bk - bi * ak;
+      if (std::fabs(ar) > std::fabs(area)) {
+        area = ar;
+        p1 = i;
+        p2 = k;
+      }
+    }
+  if (!p1 || std::fabs(area) < 1e-12) {
+    engine_report_errorf("%s: the polygon has no area\n", fn);
+    return -1;
+  }
+  double a1, b1, a2, b2;
+  at(p1, &a1, &b1);
+  at(p2, &a2, &b2);
+  auto gradient = [&](double c0, double c1, double c2, double g[2]) {
+    const double d1 = c1 - c0, d2 = c2 - c0;
+    g[0] = (d1 * b2 - d2 * b1) / area;
+    g[1] = (a1 * d2 - a2 * d1) / area;
+  };
+  double gx[2], gy[2];
+  gradient(p0->bitmap_x, p1->bitmap_x, p2->bitmap_x, gx);
+  gradient(p0->bitmap_y, p1->bitmap_y, p2->bitmap_y, gy);
+  // Turning the coordinates by t makes x's gradient cos t gx - sin t gy; choose t so that it
+  // points along the wanted direction w (not against it).
+  const double r = degrees_to_radians(degrees);
+  const double w[2] = {std::cos(r), std::sin(r)};
+  const double A = gx[0] * w[1] - gx[1] * w[0], B = gy[0] * w[1] - gy[1] * w[0];
+  if (std::fabs(A) < 1e-15 && std::fabs(B) < 1e-15) {
+    engine_report_errorf("%s: the bitmap is not spread over the polygon\n", fn);
+    return -1;
+  }
+  double t = std::atan2(A, B);
+  const double c = std::cos(t), s = std::sin(t);
+  if ((c * gx[0] - s * gy[0]) * w[0] + (c * gx[1] - s * gy[1]) * w[1] < 0) t += M_PI;
+  return Kavrel_polygon_rotate_bitmap(polygon, radians_to_degrees(t));
 }
 
 // Left and right (x), or top and bottom (y), of the bitmap change places.
@@ -136,11 +215,8 @@ KAVREL_API int Kavrel_polygon_wrap_a_bitmap_fixed(KAVREL_HANDLE polygon, double 
     engine_report_error("Kavrel_polygon_wrap_a_bitmap_fixed: bad arguments\n");
     return -1;
   }
-  const double up[3] = {0, 0, 1};
   double u[3], v[3];
-  vector_cross(up, p->plane, u);
-  if (vector_normalize(u) != 0) vector_set(u, 1, 0, 0);
-  vector_cross(p->plane, u, v);
+  plane_axes(p, u, v);
   for (Point* q = p->points; q; q = q->next) {
     const double w[3] = {q->x, q->y, q->z};
     q->bitmap_x = vector_dot(w, u) / size_x;

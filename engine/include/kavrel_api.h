@@ -505,6 +505,11 @@ KAVREL_API KAVREL_HANDLE Kavrel_group_get_back_polygon(KAVREL_HANDLE group);
 /* The group's axes from its marked sides: z along the top's normal (or against the
  * bottom's), x along the back's (or against the front's), y = z x x. -1 without them. */
 KAVREL_API int Kavrel_group_calculate_axis_system(KAVREL_HANDLE group);
+/* How many pairs of the polygons it shows cut through each other (an edge of one passes
+ * through the inside of the other; touching does not count). */
+KAVREL_API int Kavrel_group_count_intersections(KAVREL_HANDLE group);
+/* YES when the group's geometry may be turned now (editor worlds), NO otherwise. */
+KAVREL_API int Kavrel_group_is_rotation_enabled(KAVREL_HANDLE group);
 
 /* Appearance of every polygon the group shows (NULL: the whole world), or of the patches on
  * them. Code: render/bitmaps/group_api_appearance.cpp */
@@ -688,6 +693,9 @@ KAVREL_API int Kavrel_polygon_set_brightness(KAVREL_HANDLE polygon, double perce
  * core/polygon_api_bitmap_placement.cpp */
 /* Turns the bitmap by the angle (degrees) about the middle of its coordinates. */
 KAVREL_API int Kavrel_polygon_rotate_bitmap(KAVREL_HANDLE polygon, double degrees);
+/* Turns the bitmap so that its x runs at the angle (degrees) from the plane's level direction
+ * toward its slope; 0 is the direction Kavrel_polygon_wrap_a_bitmap_fixed lays it in. */
+KAVREL_API int Kavrel_polygon_set_bitmap_rotation(KAVREL_HANDLE polygon, double degrees);
 /* Mirrors the bitmap's x (horizontal) or y (vertical) within the range it spans. */
 KAVREL_API int Kavrel_polygon_mirror_horizontal_bitmap(KAVREL_HANDLE polygon);
 KAVREL_API int Kavrel_polygon_mirror_vertical_bitmap(KAVREL_HANDLE polygon);

@@ -163,9 +163,13 @@ TEST_F(GroupEditingTest, GroupGeometryWorksOnlyInEditorWorlds) {
   EXPECT_EQ(last_box()->text, "Kavrel_group_move:\nWorks only in editor mode !!\n");
   EXPECT_EQ(Kavrel_group_scale(handle_of(w.house), 2, 2, 2), -1);
   expect_near(world_points(), before, 0);
+  EXPECT_EQ(Kavrel_group_is_rotation_enabled(handle_of(w.house)), NO);
   // Measurement works everywhere.
   double box[6];
   EXPECT_EQ(Kavrel_group_get_bounding_box(nullptr, box), 0);
+  auto editor = load_small_world(EDITOR_MODE);
+  EXPECT_EQ(Kavrel_group_is_rotation_enabled(handle_of(editor.house)), YES);
+  EXPECT_EQ(Kavrel_group_is_rotation_enabled(handle_of(editor.roof_polygon)), -1);
 }
 
 TEST_F(GroupEditingTest, RefusalsOfBadHandlesAndArguments) {

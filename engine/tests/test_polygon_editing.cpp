@@ -407,6 +407,102 @@ TEST_F(PolygonEditingTest, BitmapPlacementAndBrightness) {
   EXPECT_NEAR(Kavrel_polygon_get_brightness(sq), 50, 1e-9);
 }
 
+// The bitmap's turn on a slanted polygon, measured here: the direction in which its x grows,
+// as an angle from the plane's level direction toward its slope.
+TEST_F(PolygonEditingTest, SettingTheBitmapsTurn) {
+  auto w = load_small_world(EDITOR_MODE);
+  (void)w;
+  // A quad on the plane x + 2z = 10 (slanted about the world's y), with a skewed placement.
+  KAVREL_HANDLE p = outline({{0, 0, 5}, {0, 8, 5}, {6, 8, 2}, {6, 0, 2}});
+  const double skew[4][2] = {{0.1, 0.2}, {0.9, -0.3}, {1.7, 0.6}, {0.6, 1.4}};
+  int i = 0;
+  for (KAVREL_HANDLE pt = Kavrel_polygon_get_first_point(p); pt; pt = Kavrel_point_get_next_point(pt), i++)
+    Kavrel_point_set_bitmap_xy(pt, p, skew[i]);
+  double plane[4];
+  Kavrel_polygon_get_plane(p, plane);
+  const Vec3 n{plane[0], plane[1], plane[2]};
+  // u = (0, 0, 1) x n, normalised; v = n x u.
+  Vec3 u{-n.y, n.x, 0};
+  const double ul = std::sqrt(u.x * u.x + u.y * u.y);
+  u = {u.x / ul, u.y / ul, 0};
+  const Vec3 v{n.y * u.z - n.z * u.y, n.z * u.x - n.x * u.z, n.x * u.y - n.y * u.x};
+  struct Sample { double a, b, x, y; };
+  auto samples = [&] {
+    std::vector<Sample> out;
+    for (KAVREL_HANDLE pt = Kavrel_polygon_get_first_point(p); pt; pt = Kavrel_point_get_next_point(pt)) {
+      double xyz[3], uv[2];
+      Kavrel_point_get_xyz(pt, xyz);
+      Kavrel_point_get_bitmap_xy(pt, uv);
+      out.push_back({xyz[0] * u.x + xyz[1] * u.y + xyz[2] * u.z, xyz[0] * v.x + xyz[1] * v.y + xyz[2] * v.z,
+                     uv[0], uv[1]});
+    }
+    return out;
+  };
+  // x = alpha a + beta b + gamma through the first three points; its gradient's angle.
+  auto x_angle = [&] {
+    auto s = samples();
+    const double a1 = s[1].a - s[0].a, b1 = s[1].b - s[0].b, a2 = s[2].a - s[0].a, b2 = s[2].b - s[0].b;
+    const double d1 = s[1].x - s[0].x, d2 = s[2].x - s[0].x, det = a1 * b2 - a2 * b1;
+    return std::atan2((a1 * d2 - a2 * d1) / det, (d1 * b2 - d2 * b1) / det) * 180 / kPi;
+  };
+  auto uv_distances = [&] {
+    auto s = samples();
+    std::vector<double> out;
+    for (size_t a = 0; a < s.size(); a++)
+      for (size_t b = a + 1; b < s.size(); b++) out.push_back(std::hypot(s[a].x - s[b].x, s[a].y - s[b].y));
+    return out;
+  };
+  const auto shape = uv_distances();
+  for (double angle : {0.0, 30.0, 90.0, 179.0, -45.0, -120.0, 400.0}) {
+    SCOPED_TRACE(angle);
+    ASSERT_EQ(Kavrel_polygon_set_bitmap_rotation(p, angle), 0);
+    double got = x_angle(), want = std::remainder(angle, 360.0);
+    EXPECT_NEAR(std::remainder(got - want, 360.0), 0, 1e-7);
+    const auto now = uv_distances();  // a turn: the bitmap keeps its size and shape
+    for (size_t k = 0; k < now.size(); k++) EXPECT_NEAR(now[k], shape[k], 1e-9);
+  }
+  // Setting again is a no-op; a flat wrap is angle 0.
+  ASSERT_EQ(Kavrel_polygon_wrap_a_bitmap_fixed(p, 4, 4), 0);
+  EXPECT_NEAR(x_angle(), 0, 1e-9);
+  EXPECT_EQ(Kavrel_polygon_set_bitmap_rotation(nullptr, 10), -1);
+  EXPECT_EQ(Kavrel_polygon_set_bitmap_rotation(p, NAN), -1);
+  EXPECT_EQ(Kavrel_polygon_set_bitmap_rotation(Kavrel_polygon_create(), 10), -1);
+}
+
+// Faces of a box meet along edges and are not counted; a blade through the box crosses the
+// faces it passes through; a face lying in another's plane only touches it.
+TEST_F(PolygonEditingTest, CountingPolygonsThatCutThroughEachOther) {
+  auto w = load_small_world(EDITOR_MODE);
+  (void)w;
+  KAVREL_HANDLE g = Kavrel_group_create("crossings");
+  auto add = [&](const std::vector<Vec3>& corners) {
+    KAVREL_HANDLE p = outline(corners);
+    EXPECT_EQ(Kavrel_engine_add_polygon(p), 0);
+    Kavrel_polygon_set_group(p, g);
+    return p;
+  };
+  // Four sides of a 10-unit box standing on z = 0.
+  add({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}});
+  add({{10, 0, 0}, {10, 10, 0}, {10, 10, 10}, {10, 0, 10}});
+  add({{10, 10, 0}, {0, 10, 0}, {0, 10, 10}, {10, 10, 10}});
+  add({{0, 10, 0}, {0, 0, 0}, {0, 0, 10}, {0, 10, 10}});
+  EXPECT_EQ(Kavrel_group_count_intersections(g), 0);
+  // A face beside the first, in its plane and sharing an edge: still touching only.
+  add({{10, 0, 0}, {20, 0, 0}, {20, 0, 10}, {10, 0, 10}});
+  EXPECT_EQ(Kavrel_group_count_intersections(g), 0);
+  // A blade at x = 5 reaching out through the y = 0 and y = 10 sides.
+  KAVREL_HANDLE blade = add({{5, -5, 2}, {5, 15, 2}, {5, 15, 8}, {5, -5, 8}});
+  EXPECT_EQ(Kavrel_group_count_intersections(g), 2);
+  // A blade that stops on a side (its edge lies in the side) touches it only.
+  KAVREL_HANDLE stub = add({{2, 0, 4}, {2, -6, 4}, {2, -6, 6}, {2, 0, 6}});
+  EXPECT_EQ(Kavrel_group_count_intersections(g), 2);
+  // Elsewhere in the world nothing crosses the group's polygons; the whole world sees them.
+  EXPECT_GE(Kavrel_group_count_intersections(nullptr), 2);
+  ASSERT_EQ(Kavrel_polygon_delete(blade), 0);
+  EXPECT_EQ(Kavrel_group_count_intersections(g), 0);
+  EXPECT_EQ(Kavrel_group_count_intersections(stub), -1);  // not a group
+}
+
 double area_of(KAVREL_HANDLE polygon) {
   double n[3] = {0, 0, 0};
   const Polygon* p = reinterpret_cast<const Polygon*>(polygon);
