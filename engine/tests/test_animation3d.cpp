@@ -524,7 +524,7 @@ TEST_F(Animation3DTest, AThirdPartyModelDrawn) {
   ASSERT_EQ(Kavrel_engine_render(w, eye), 0);
   kp::Surface shown;
   ASSERT_TRUE(kp::last_presented(w, &shown));
-  expect_matches_golden(shown, (std::filesystem::path(__FILE__).parent_path() / "golden" / "md2_sydney.png").string(),
+  expect_matches_golden(shown, (std::filesystem::path(KAVREL_TEST_SOURCE_DIR) / "golden" / "md2_sydney.png").string(),
                         "md2_sydney");
   Kavrel_engine_close();
   kp::window_destroy(w);

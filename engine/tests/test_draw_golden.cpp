@@ -15,7 +15,7 @@
 namespace {
 
 std::string golden_path() {
-  return (std::filesystem::path(__FILE__).parent_path() / "golden" / "draw_scene.png").string();
+  return (std::filesystem::path(KAVREL_TEST_SOURCE_DIR) / "golden" / "draw_scene.png").string();
 }
 
 // A polygon from four corners (clockwise as seen from its visible side) with bitmap

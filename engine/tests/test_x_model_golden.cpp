@@ -19,7 +19,7 @@
 namespace {
 
 std::string golden_path() {
-  return (std::filesystem::path(__FILE__).parent_path() / "golden" / "x_textured_cube.png").string();
+  return (std::filesystem::path(KAVREL_TEST_SOURCE_DIR) / "golden" / "x_textured_cube.png").string();
 }
 
 class XModelGolden : public FrameTest {
