@@ -8,6 +8,8 @@
 
 #include "support/dyx_fixture.h"
 
+extern "C" int dyx_switch_from_c(KAVREL_HANDLE group);
+
 namespace {
 
 using EngineDisable = int (*)(KAVREL_HANDLE, int);
@@ -60,6 +62,11 @@ TEST_F(BindingTest, TheProgramCallsDyxsSwitches) {
   EXPECT_EQ(disabled(), "DDD-");  // dyx's: up to the polygon already disabled
   EXPECT_EQ(Kavrel_group_is_disable(lamp_), 0);
   Kavrel_group_enable(lamp_);
+  EXPECT_EQ(disabled(), "----");
+
+  // A C caller gets the same.
+  Kavrel_polygon_disable(polygons_[1]);
+  EXPECT_EQ(dyx_switch_from_c(lamp_), 1);
   EXPECT_EQ(disabled(), "----");
 }
 
