@@ -187,6 +187,15 @@ TEST_F(OrientationTest, TheNearestObjectOfANameWithinRange) {
   EXPECT_EQ(Kavrel_object_get_closest_object(me, "PLAY"), me);
 }
 
+TEST_F(OrientationTest, TheNearestOfManyIsFoundWhereverTheWalkMeetsIt) {
+  KAVREL_HANDLE me = object_at("player", {0, 0, 0});
+  // Created first, so walked last, after 600 farther ones.
+  KAVREL_HANDLE nearest = object_at("crate", {0, 0, 10});
+  for (int i = 0; i < 600; i++) object_at("CRATE", {0, 100.0 + i, 0});
+  EXPECT_EQ(Kavrel_object_get_closest_object(me, "crate"), nearest);
+  EXPECT_DOUBLE_EQ(Kavrel_object_get_names_object_distance(me, "crate"), 10);
+}
+
 TEST_F(OrientationTest, SideTestsReadTheOtherObjectInTheFirstObjectsSpace) {
   KAVREL_HANDLE me = object_at("me", {5, -3, 2});
   Kavrel_object_set_direction(me, 0, 1, 0);  // its own axes: x (0, -1, 0), y (1, 0, 0), z up
