@@ -360,9 +360,14 @@ KAVREL_API int Kavrel_group_get_number_of_polygons(KAVREL_HANDLE group);
 KAVREL_API KAVREL_HANDLE Kavrel_group_get_first_polygon(KAVREL_HANDLE group);
 KAVREL_API KAVREL_HANDLE Kavrel_group_get_next_polygon(KAVREL_HANDLE group, KAVREL_HANDLE polygon);
 /* Switches a group and everything under it off (1) or on (0) at once, for drawing,
- * collision and every group query. Returns yes_no; -1 for a bad or NULL group. */
+ * collision and every group query. Returns yes_no; -1 for a bad or NULL group.
+ * libdyx exports two functions of these names with its own arguments and meaning; a program
+ * that links dyx before KavrelC calls those, and dyx_api.h declares them instead of these
+ * (it sets KAVREL_GROUP_SWITCH_FROM_DYX). The engine's own calls always reach its own. */
+#ifndef KAVREL_GROUP_SWITCH_FROM_DYX
 KAVREL_API int Kavrel_group_disable(KAVREL_HANDLE group, int yes_no);
 KAVREL_API int Kavrel_group_enable(KAVREL_HANDLE group);
+#endif
 /* The group's own switch; 1 for a bad handle. */
 KAVREL_API int Kavrel_group_is_disable(KAVREL_HANDLE group);
 /* Whether the group is saved as starting disabled (its type name becomes "disabled" or
