@@ -14,47 +14,25 @@
 #include <mutex>
 #include <thread>
 
+#include "net/net_wire.h"
+
 namespace kp {
 namespace {
 
-constexpr uint8_t kHello = 1, kMessage = 2, kWelcome = 3, kJoined = 4, kLeft = 5, kRefused = 6;
+using namespace wire;
+
 constexpr uint8_t kControlChannel = 0, kMessageChannel = 1;
 constexpr size_t kChannels = 2;
 constexpr enet_uint32 kConnectMark = 0x4B56524Cu;  // every connection of ours carries it
-constexpr size_t kMessageHeader = 5;               // kind, sender id
 constexpr size_t kPeerSlots = kNetMaxPlayers + 2;  // room to refuse the one too many
 constexpr uint32_t kHostId = 1;
 constexpr uint32_t kHelloWaitMs = 5000;           // a connection that never says hello is dropped
 constexpr uint32_t kTimeoutMinMs = 5000, kTimeoutMaxMs = 10000;
 constexpr int kEventsPerTurn = 256;
-constexpr uint32_t kRefusedFull = 1, kRefusedName = 2, kRefusedApplication = 3;
-constexpr char kQuestion[4] = {'K', 'V', 'S', 'Q'};
-constexpr char kAnswer[4] = {'K', 'V', 'S', 'A'};
 
 bool transport_ready() {
   static const bool ok = enet_initialize() == 0;
   return ok;
-}
-
-void put32(std::vector<uint8_t>& v, uint32_t x) {
-  for (int i = 0; i < 4; i++) v.push_back(static_cast<uint8_t>(x >> (8 * i)));
-}
-uint32_t get32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-void put_name(std::vector<uint8_t>& v, const std::string& name) {
-  v.insert(v.end(), name.begin(), name.end());
-  v.push_back(0);
-}
-
-// A zero-ended name at *p, wholly before end; moves *p past its zero.
-bool take_name(const uint8_t** p, const uint8_t* end, std::string* out) {
-  const void* zero = std::memchr(*p, 0, static_cast<size_t>(end - *p));
-  if (!zero) return false;
-  out->assign(reinterpret_cast<const char*>(*p), static_cast<const uint8_t*>(zero) - *p);
-  *p = static_cast<const uint8_t*>(zero) + 1;
-  return net_name_valid(*out);
 }
 
 bool resolve(const std::string& address, uint16_t port, ENetAddress* out) {
@@ -69,20 +47,14 @@ bool resolve(const std::string& address, uint16_t port, ENetAddress* out) {
 NetMessage system_message(uint32_t kind, uint32_t id, const std::string& name) {
   NetMessage m;
   m.system = true;
-  put32(m.bytes, kind);
-  put32(m.bytes, id);
-  put_name(m.bytes, name);
+  for (uint32_t x : {kind, id})
+    for (int i = 0; i < 4; i++) m.bytes.push_back(static_cast<uint8_t>(x >> (8 * i)));
+  m.bytes.insert(m.bytes.end(), name.begin(), name.end());
+  m.bytes.push_back(0);
   return m;
 }
 
 }  // namespace
-
-bool net_name_valid(const std::string& name) {
-  if (name.empty() || name.size() > kNetMaxName) return false;
-  for (unsigned char c : name)
-    if (c < 0x20 || c > 0x7E) return false;
-  return true;
-}
 
 struct NetSession::Impl {
   ENetHost* host = nullptr;
@@ -124,45 +96,34 @@ struct NetSession::Impl {
   }
 
   void refuse(ENetPeer* peer, uint32_t reason) {
-    std::vector<uint8_t> v{kRefused};
-    put32(v, reason);
-    send(peer, kControlChannel, v, true);
+    send(peer, kControlChannel, make_refused(reason), true);
     strangers.erase(peer);
     enet_peer_disconnect_later(peer, 0);
   }
 
   // Host: a stranger's hello makes it a member, or gets it refused.
   void host_hello(ENetPeer* peer, const uint8_t* data, size_t size) {
-    const uint8_t* end = data + size;
-    const uint8_t* p = data + 1;
     std::string name;
-    if (size < 1 + app.size() + 2 || std::memcmp(p, app.data(), app.size()) != 0) return refuse(peer, kRefusedApplication);
-    p += app.size();
-    if (!take_name(&p, end, &name) || p != end) return refuse(peer, kRefusedName);
+    bool same_app = false;
+    bool ok = read_hello(data, size, app, &same_app, &name);
+    if (!same_app) return refuse(peer, kRefusedApplication);
+    if (!ok) return refuse(peer, kRefusedName);
     if (static_cast<int>(roster.size()) >= kNetMaxPlayers) return refuse(peer, kRefusedFull);
     uint32_t id = next_id++;
     strangers.erase(peer);
     members[peer] = id;
     roster[id] = name;
 
-    std::vector<uint8_t> welcome{kWelcome};
-    put32(welcome, id);
-    put32(welcome, static_cast<uint32_t>(roster.size()));
-    for (auto& [rid, rname] : roster) {
-      put32(welcome, rid);
-      put_name(welcome, rname);
-    }
-    send(peer, kControlChannel, welcome, true);
-    std::vector<uint8_t> joined{kJoined};
-    put32(joined, id);
-    put_name(joined, name);
+    send(peer, kControlChannel, make_welcome(id, roster), true);
+    Bytes joined = make_joined(id, name);
     send_to_members(joined.data(), joined.size(), kControlChannel, true, peer);
     enqueue(system_message(kNetSystemPlayerJoined, id, name));
   }
 
   // Host: a member's message, sender stamped from its connection, kept and relayed.
   void host_message(ENetPeer* peer, uint32_t sender, uint8_t* data, size_t size) {
-    if (size <= kMessageHeader || size - kMessageHeader > kNetMaxMessage) return;
+    uint32_t claimed;
+    if (!read_message(data, size, &claimed)) return;
     data[1] = static_cast<uint8_t>(sender);
     data[2] = static_cast<uint8_t>(sender >> 8);
     data[3] = static_cast<uint8_t>(sender >> 16);
@@ -193,37 +154,30 @@ struct NetSession::Impl {
     std::string name = roster[id];
     members.erase(member);
     roster.erase(id);
-    std::vector<uint8_t> left{kLeft};
-    put32(left, id);
+    Bytes left = make_left(id);
     send_to_members(left.data(), left.size(), kControlChannel, true, nullptr);
     enqueue(system_message(kNetSystemPlayerLeft, id, name));
   }
 
   void player_receive(const uint8_t* data, size_t size) {
-    if (size == 0) return;
-    const uint8_t* end = data + size;
-    if (data[0] == kMessage) {
-      if (size <= kMessageHeader || size - kMessageHeader > kNetMaxMessage) return;
-      uint32_t sender = get32(data + 1);
-      auto who = roster.find(sender);
-      if (sender == self || who == roster.end()) return;
-      NetMessage m;
-      m.sender = sender;
-      m.sender_name = who->second;
-      m.bytes.assign(data + kMessageHeader, end);
-      enqueue(std::move(m));
-    } else if (data[0] == kJoined && size >= 6) {
-      uint32_t id = get32(data + 1);
-      const uint8_t* p = data + 5;
-      std::string name;
-      if (!take_name(&p, end, &name) || p != end || id == self || roster.count(id)) return;
-      roster[id] = name;
-      enqueue(system_message(kNetSystemPlayerJoined, id, name));
-    } else if (data[0] == kLeft && size == 5) {
-      uint32_t id = get32(data + 1);
+    uint32_t id;
+    std::string name;
+    if (read_message(data, size, &id)) {
       auto who = roster.find(id);
       if (id == self || who == roster.end()) return;
-      std::string name = who->second;
+      NetMessage m;
+      m.sender = id;
+      m.sender_name = who->second;
+      m.bytes.assign(data + kMessageHeader, data + size);
+      enqueue(std::move(m));
+    } else if (read_joined(data, size, &id, &name)) {
+      if (id == self || roster.count(id)) return;
+      roster[id] = name;
+      enqueue(system_message(kNetSystemPlayerJoined, id, name));
+    } else if (read_left(data, size, &id)) {
+      auto who = roster.find(id);
+      if (id == self || who == roster.end()) return;
+      name = who->second;
       roster.erase(who);
       enqueue(system_message(kNetSystemPlayerLeft, id, name));
     }
@@ -296,15 +250,8 @@ thread_local NetSession::Impl* g_answering = nullptr;
 // The host answers session questions on its own port, before the transport sees them.
 int ENET_CALLBACK answer_question(ENetHost* host, ENetEvent*) {
   NetSession::Impl* s = g_answering;
-  const uint8_t* q = host->receivedData;
-  if (!s || host->receivedDataLength != kNetEnquirySize || std::memcmp(q, kQuestion, 4) != 0 ||
-      std::memcmp(q + 4, s->app.data(), s->app.size()) != 0)
-    return 0;
-  std::vector<uint8_t> a(kAnswer, kAnswer + 4);
-  a.insert(a.end(), s->app.begin(), s->app.end());
-  a.push_back(static_cast<uint8_t>(s->roster.size()));
-  a.push_back(static_cast<uint8_t>(kNetMaxPlayers));
-  put_name(a, s->session_name.substr(0, kNetMaxSessionName));
+  if (!s || !is_question(host->receivedData, host->receivedDataLength, s->app)) return 0;
+  Bytes a = make_answer(s->app, static_cast<int>(s->roster.size()), kNetMaxPlayers, s->session_name);
   ENetBuffer buffer;
   buffer.data = a.data();
   buffer.dataLength = a.size();
@@ -416,42 +363,26 @@ std::unique_ptr<NetSession> NetSession::join(const NetAppId& app, const std::str
       return nullptr;
     } else if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
       const uint8_t* d = ev.packet->data;
-      const uint8_t* end = d + ev.packet->dataLength;
       size_t n = ev.packet->dataLength;
-      if (ev.channelID == kControlChannel && n == 5 && d[0] == kRefused) {
-        uint32_t reason = get32(d + 1);
+      uint32_t reason, self;
+      Roster roster;
+      if (ev.channelID == kControlChannel && read_refused(d, n, &reason)) {
         *result = reason == kRefusedFull ? NetResult::session_full : NetResult::access_denied;
-      } else if (ev.channelID == kControlChannel && n >= 9 && d[0] == kWelcome) {
-        uint32_t self = get32(d + 1), count = get32(d + 5);
-        const uint8_t* p = d + 9;
-        std::map<uint32_t, std::string> roster;
-        bool ok = count >= 2 && count <= static_cast<uint32_t>(kNetMaxPlayers);
-        for (uint32_t i = 0; ok && i < count; i++) {
-          std::string name;
-          ok = end - p >= 4;
-          if (!ok) break;
-          uint32_t id = get32(p);
-          p += 4;
-          ok = take_name(&p, end, &name) && id != 0 && roster.emplace(id, name).second;
-        }
-        if (ok && p == end && roster.count(self) && roster[self] == player_name) {
-          m.self = self;
-          m.roster = std::move(roster);
-          enet_packet_destroy(ev.packet);
-          s->player_id_ = self;
-          s->port_ = port;
-          s->start();
-          *result = NetResult::ok;
-          return s;
-        }
+      } else if (ev.channelID == kControlChannel && read_welcome(d, n, &self, &roster) &&
+                 roster[self] == player_name) {
+        m.self = self;
+        m.roster = std::move(roster);
+        enet_packet_destroy(ev.packet);
+        s->player_id_ = self;
+        s->port_ = port;
+        s->start();
+        *result = NetResult::ok;
+        return s;
       }
       enet_packet_destroy(ev.packet);
     }
     if (connected && !said_hello) {
-      std::vector<uint8_t> hello{kHello};
-      hello.insert(hello.end(), app.begin(), app.end());
-      put_name(hello, player_name);
-      Impl::send(m.server, kControlChannel, hello, true);
+      Impl::send(m.server, kControlChannel, make_hello(app, player_name), true);
       enet_host_flush(m.host);
       said_hello = true;
     }
@@ -480,10 +411,7 @@ bool NetSession::player_name(uint32_t id, std::string* name) const {
 NetResult NetSession::send_to_others(const void* data, size_t size) {
   if (!data || size == 0) return NetResult::invalid_params;
   if (size > kNetMaxMessage) return NetResult::send_too_big;
-  std::vector<uint8_t> packet{kMessage};
-  put32(packet, player_id_);
-  const uint8_t* bytes = static_cast<const uint8_t*>(data);
-  packet.insert(packet.end(), bytes, bytes + size);
+  Bytes packet = make_message(player_id_, data, size);
   std::lock_guard<std::mutex> lock(impl_->mutex);
   Impl& m = *impl_;
   if (m.lost) return NetResult::connection_lost;
@@ -536,9 +464,7 @@ NetEnquiry::~NetEnquiry() {
 bool NetEnquiry::ask(const NetAppId& app, const std::string& address, uint16_t port) {
   ENetAddress to;
   if (socket_ == -1 || !resolve(address, port, &to)) return false;
-  std::vector<uint8_t> q(kQuestion, kQuestion + 4);
-  q.insert(q.end(), app.begin(), app.end());
-  q.resize(kNetEnquirySize, 0);
+  Bytes q = make_question(app);
   ENetBuffer buffer;
   buffer.data = q.data();
   buffer.dataLength = q.size();
@@ -563,19 +489,10 @@ void NetEnquiry::poll(const NetAppId& app, uint32_t wait_ms, std::vector<NetSess
     int n = enet_socket_receive(s, &from, &buffer, 1);
     if (n <= 0) continue;
     answers++;
-    const uint8_t* end = data + n;
-    const uint8_t* p = data + 4 + app.size() + 2;
-    if (static_cast<size_t>(n) > kNetEnquirySize || end - p < 1 || std::memcmp(data, kAnswer, 4) != 0 ||
-        std::memcmp(data + 4, app.data(), app.size()) != 0)
-      continue;
-    const void* zero = std::memchr(p, 0, static_cast<size_t>(end - p));
-    if (!zero || static_cast<const uint8_t*>(zero) + 1 != end) continue;
     NetSessionInfo info;
-    info.name.assign(reinterpret_cast<const char*>(p), static_cast<const uint8_t*>(zero) - p);
-    info.players = data[20];
-    info.max_players = data[21];
+    if (!read_answer(data, static_cast<size_t>(n), app, &info)) continue;
     char ip[64];
-    if (info.name.size() > kNetMaxSessionName || enet_address_get_host_ip(&from, ip, sizeof ip) != 0) continue;
+    if (enet_address_get_host_ip(&from, ip, sizeof ip) != 0) continue;
     info.address = ip;
     info.port = from.port;
     found->push_back(std::move(info));
