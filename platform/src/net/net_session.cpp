@@ -35,6 +35,13 @@ bool transport_ready() {
   return ok;
 }
 
+// Peer timeouts, and no throttle: unguaranteed messages are lost only by the network,
+// never dropped on purpose by the sender when round trips vary.
+void tune(ENetPeer* peer) {
+  enet_peer_timeout(peer, 0, kTimeoutMinMs, kTimeoutMaxMs);
+  enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
+}
+
 bool resolve(const std::string& address, uint16_t port, ENetAddress* out) {
   out->port = port;
   if (address.empty()) {
@@ -190,7 +197,7 @@ struct NetSession::Impl {
           enet_peer_disconnect_now(ev.peer, 0);
           break;
         }
-        enet_peer_timeout(ev.peer, 0, kTimeoutMinMs, kTimeoutMaxMs);
+        tune(ev.peer);
         strangers[ev.peer] = enet_time_get();
         break;
       case ENET_EVENT_TYPE_RECEIVE:
@@ -356,7 +363,7 @@ std::unique_ptr<NetSession> NetSession::join(const NetAppId& app, const std::str
     if (enet_host_service(m.host, &ev, 10) <= 0) continue;
     if (ev.type == ENET_EVENT_TYPE_CONNECT && ev.peer == m.server) {
       connected = true;
-      enet_peer_timeout(m.server, 0, kTimeoutMinMs, kTimeoutMaxMs);
+      tune(m.server);
     } else if (ev.type == ENET_EVENT_TYPE_DISCONNECT) {
       m.server = nullptr;
       if (*result == NetResult::cant_create_player) *result = NetResult::connection_lost;
