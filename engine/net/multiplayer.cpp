@@ -52,11 +52,13 @@ class ConnectionStatus {
     if (!kp::is_headless() && window_.create("Kavrel Connection status", 300, 90)) window_.show_no_activate();
     show("Connecting to server, please wait...");
   }
-  void show(const std::string& text) {
+  // The bar shows how much of the search's time has gone.
+  void show(const std::string& text, int percent = 0) {
     if (window_.exists())
-      window_.set_progress(0, text);
-    else
+      window_.set_progress(percent, text);
+    else if (text != logged_)
       engine_log_printf("\nKavrel Connection status: %s", text.c_str());
+    logged_ = text;
   }
   bool cancelled() {
     if (!window_.exists()) return false;
@@ -66,6 +68,7 @@ class ConnectionStatus {
 
  private:
   kp::ProgressWindow window_;
+  std::string logged_;
 };
 
 }  // namespace
@@ -147,17 +150,17 @@ int Multiplayer::connect(int value, const char* player_name, const char* host_ad
 // Asks every round, lists what answered and joins the session that answered last.
 int Multiplayer::search_and_join(const std::string& name, const std::string& address, uint16_t port) {
   ConnectionStatus status;
-  status.show("Searching Session...");
   kp::NetEnquiry enquiry;
   const uint32_t rounds = join_timeout_ms_ / MULTIPLAYER_SEARCH_ROUND_MS + 1;
   for (uint32_t round = 0; round < rounds; round++) {
+    status.show("Searching Session...", static_cast<int>(round * 100 / rounds));
     if (!enquiry.ask(kApplicationId, address, port)) return MULTIPLAYER_ERROR_GENERIC;
     std::vector<kp::NetSessionInfo> found;
     enquiry.poll(kApplicationId, MULTIPLAYER_SEARCH_ROUND_MS, &found);
     for (const kp::NetSessionInfo& s : found) {
       char line[128];
       std::snprintf(line, sizeof line, "%s (%d/%d)", printable(s.name).c_str(), s.players, s.max_players);
-      status.show(line);
+      status.show(line, static_cast<int>(round * 100 / rounds));
     }
     if (!found.empty()) {
       kp::NetResult r = kp::NetResult::generic;
