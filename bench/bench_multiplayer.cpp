@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "kavrel_api.h"
 #include "kplatform/clock.h"
 #include "kplatform/paths.h"
 #include "kplatform/settings.h"
