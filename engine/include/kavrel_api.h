@@ -1711,6 +1711,93 @@ KAVREL_API KAVREL_HANDLE Kavrel_object_get_3D_sequence(KAVREL_HANDLE object);
 KAVREL_API int Kavrel_object_replace_3D_sequence_when_finished(KAVREL_HANDLE object, KAVREL_HANDLE sequence3d,
                                                                int transition_milliseconds);
 
+/* ------------------------------------------------------------------ */
+/* Multiplayer messages                                                */
+/* ------------------------------------------------------------------ */
+
+/* Code: net/multiplayer_api.cpp (the state: net/multiplayer.cpp, the message items:
+ * net/message_codec.cpp; the session itself: the platform's kplatform/net_session.h) */
+
+/* One session of at most 10 players on UDP, as a star: the host relays every message to the
+ * other players and stamps its sender from the connection it came on. A message is its items
+ * back to back, little-endian, with nothing added: byte 1 byte, long 4 (signed 32-bit),
+ * double 4 (a 32-bit float: narrowed on writing, widened on reading), string its characters
+ * and one zero byte, buffer the raw bytes. A message holds at most MULTIPLAYER_MAX_MESSAGE
+ * bytes; an empty one is not sent. Settings under "Software\Kavrel\DirectX\DirectPlay
+ * Information": the texts "Player Name", "Session Name", "Preferred Provider" and the number
+ * "Port" (the host's UDP port; MULTIPLAYER_DEFAULT_PORT when missing, 0 lets the system pick
+ * one). Every function gives -1 (NULL, nothing) when not connected. Failures go to the log;
+ * message contents never do. */
+#define MULTIPLAYER_MAX_PLAYERS 10
+#define MULTIPLAYER_MAX_NAME 13
+#define MULTIPLAYER_MAX_MESSAGE 65536
+#define MULTIPLAYER_DEFAULT_PORT 27240
+
+/* Failure codes of Kavrel_multiplayer_connect (0 is success); the log names each one. */
+#define MULTIPLAYER_ERROR_GENERIC 1             /* DPERR_GENERIC */
+#define MULTIPLAYER_ERROR_INVALID_PARAMS 2      /* DPERR_INVALIDPARAMS: empty or bad name, bad address */
+#define MULTIPLAYER_ERROR_OUT_OF_MEMORY 3       /* DPERR_OUTOFMEMORY */
+#define MULTIPLAYER_ERROR_ALREADY_CONNECTED 4   /* DPERR_ALREADYINITIALIZED */
+#define MULTIPLAYER_ERROR_CANT_CREATE_SESSION 5 /* DPERR_CANTCREATESESSION: the port is taken */
+#define MULTIPLAYER_ERROR_CANT_CREATE_PLAYER 6  /* DPERR_CANTCREATEPLAYER: no answer to the join */
+#define MULTIPLAYER_ERROR_SESSION_FULL 7        /* DPERR_CANTADDPLAYER */
+#define MULTIPLAYER_ERROR_NO_SESSIONS 8         /* DPERR_NOSESSIONS: none found before the timeout */
+#define MULTIPLAYER_ERROR_ACCESS_DENIED 9       /* DPERR_ACCESSDENIED: the host refused the name */
+#define MULTIPLAYER_ERROR_CONNECTION_LOST 10    /* DPERR_CONNECTIONLOST */
+#define MULTIPLAYER_ERROR_ABORTED 11            /* DPERR_USERCANCEL: the search was cancelled */
+/* The name logged for a failure code ("DPERR_NOSESSIONS"; "DP_OK" for 0). */
+KAVREL_API const char* Kavrel_multiplayer_get_error_name(int code);
+
+/* Hosts a session (is_host 1) or joins one: asks host_address (NULL or "": every machine on
+ * the local network) every 50 ms for its sessions and joins the one that answered last,
+ * giving up after about ten seconds. With a display a small window "Kavrel Connection
+ * status" shows the search (closing it or Escape cancels); without one the log gets its
+ * lines. player_name: 1..13 printable characters. value is kept and has no other effect.
+ * 0 on success, a failure code otherwise. */
+KAVREL_API int Kavrel_multiplayer_connect(int value, const char* player_name, const char* host_address, int is_host);
+/* Leaves the session (a host ends it) and saves the three text settings. -1 when not connected. */
+KAVREL_API int Kavrel_multiplayer_close(void);
+KAVREL_API int Kavrel_multiplayer_is_host(void);
+/* Empties the outgoing message. */
+KAVREL_API int Kavrel_multiplayer_message_create(void);
+/* Each appends one item to the outgoing message; -1 when it would pass the size limit. */
+KAVREL_API int Kavrel_multiplayer_message_write_byte(unsigned char value);
+KAVREL_API int Kavrel_multiplayer_message_write_long(int32_t value);
+KAVREL_API int Kavrel_multiplayer_message_write_double(double value);
+KAVREL_API int Kavrel_multiplayer_message_write_string(const char* value);
+KAVREL_API int Kavrel_multiplayer_message_write_buffer(const void* data, int length);
+/* Sends the outgoing message to every other player, unguaranteed; it stays for another send.
+ * -1 when empty. */
+KAVREL_API int Kavrel_multiplayer_message_send(void);
+/* Takes the next message: MULTIPLAYER_NO_MESSAGE 0, MULTIPLAYER_SYSTEM_MESSAGE 6,
+ * MULTIPLAYER_PLAYER_MESSAGE 7 (the sender's name copied out: up to 14 bytes with its zero;
+ * the _n form copies at most size bytes and fails when the name does not fit), -1 on error.
+ * Either way the reading starts at the message's first byte. A system message is its kind
+ * (long), the player's id (long) and name (string). */
+#define MULTIPLAYER_NO_MESSAGE 0
+#define MULTIPLAYER_SYSTEM_MESSAGE 6
+#define MULTIPLAYER_PLAYER_MESSAGE 7
+#define MULTIPLAYER_SYSTEM_PLAYER_JOINED 0x0003
+#define MULTIPLAYER_SYSTEM_PLAYER_LEFT 0x0005
+#define MULTIPLAYER_SYSTEM_SESSION_LOST 0x0031
+KAVREL_API int Kavrel_multiplayer_message_get(char* sender_name_out);
+KAVREL_API int Kavrel_multiplayer_message_get_n(char* sender_name_out, int size);
+/* Each takes the next item of the received message; -1 (nothing moved) when too few bytes
+ * are left. A string without its zero byte reads as -1; read_string copies the whole string,
+ * so prefer read_string_n, which fails when it does not fit in size bytes. */
+KAVREL_API int Kavrel_multiplayer_message_read_byte(unsigned char* value_out);
+KAVREL_API int Kavrel_multiplayer_message_read_long(int32_t* value_out);
+KAVREL_API int Kavrel_multiplayer_message_read_double(double* value_out);
+KAVREL_API int Kavrel_multiplayer_message_read_string(char* value_out);
+KAVREL_API int Kavrel_multiplayer_message_read_string_n(char* value_out, int size);
+/* The received message's bytes (NULL when none) and their count (-1 when none). */
+KAVREL_API const void* Kavrel_multiplayer_message_read_buffer(void);
+KAVREL_API int Kavrel_multiplayer_message_read_buffer_size(void);
+/* The first long of the received message: a system message's kind; -1 when shorter. */
+KAVREL_API int Kavrel_multiplayer_message_system_read(void);
+/* Returns 0 and does nothing. */
+KAVREL_API int Kavrel_multiplayer_get_computer_ip(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -19,6 +19,7 @@
 #include "kplatform/random.h"
 #include "kplatform/settings.h"
 #include "motion/object.h"
+#include "net/multiplayer.h"
 #include "render/bitmaps/bitmap.h"
 #include "render/bitmaps/bitmap_world.h"
 #include "render/bitmaps/logo.h"
@@ -142,6 +143,7 @@ int engine_load(const char* world_file_name, const char* world_directory, const 
 }
 
 void engine_shutdown() {
+  multiplayer_engine_state().close();  // a no-op when not connected
   if (!g_engine.initialised) {
     engine_close_log_files();  // a report may have opened them before any start
     return;
