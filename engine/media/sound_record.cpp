@@ -7,6 +7,7 @@
 
 #include "core/memory.h"
 #include "core/report.h"
+#include "media/sound_system.h"
 
 namespace {
 
@@ -32,24 +33,33 @@ SoundRecord* sound_find_by_name(const char* name) {
   return nullptr;
 }
 
-bool sound_unique_name(const char* base, char out[SOUND_NAME_SIZE]) {
+bool sound_unique_name(const char* base, std::string* out) {
   std::string stem = base ? base : "";
   for (;;) {
     if (stem.size() >= static_cast<size_t>(SOUND_NAME_SIZE)) return false;
     if (!sound_find_by_name(stem.c_str())) {
-      std::snprintf(out, SOUND_NAME_SIZE, "%s", stem.c_str());
+      *out = stem;
       return true;
     }
     for (int k = 1; k <= 9; k++) {
       std::string candidate = stem + "_" + std::to_string(k);
       if (candidate.size() >= static_cast<size_t>(SOUND_NAME_SIZE)) return false;
       if (!sound_find_by_name(candidate.c_str())) {
-        std::snprintf(out, SOUND_NAME_SIZE, "%s", candidate.c_str());
+        *out = candidate;
         return true;
       }
     }
     stem += "_1";
   }
+}
+
+bool sound_record_set_name(SoundRecord* s, const char* name) {
+  if (!name || !name[0] || std::strlen(name) >= static_cast<size_t>(SOUND_NAME_SIZE)) return false;
+  char* copy = mem_strdup(name);
+  if (!copy) return false;
+  mem_free(s->name);
+  s->name = copy;
+  return true;
 }
 
 SoundRecord* sound_record_create(const char* path, const char* name, int entity_kind, const char* entity_name,
@@ -64,18 +74,19 @@ SoundRecord* sound_record_create(const char* path, const char* name, int entity_
   }
   auto* s = static_cast<SoundRecord*>(mem_alloc(sizeof(SoundRecord)));
   if (s) s->path = mem_strdup(path);
+  if (s) s->name = mem_strdup(name);
   if (s && entity_name) s->entity_name = mem_strdup(entity_name);
-  if (!s || !s->path || (entity_name && !s->entity_name)) {
+  if (!s || !s->path || !s->name || (entity_name && !s->entity_name)) {
     engine_report_error("sound_record_create: failed to alloc mem\n");
     if (s) {
       mem_free(s->path);
+      mem_free(s->name);
       mem_free(s->entity_name);
     }
     mem_free(s);
     return nullptr;
   }
   std::memcpy(s->tag, SOUND_TAG, std::strlen(SOUND_TAG) + 1);
-  std::snprintf(s->name, sizeof(s->name), "%s", name);
   s->entity_kind = static_cast<int16_t>(entity_kind >= SOUND_ENTITY_OBJECT && entity_kind <= SOUND_ENTITY_GROUP
                                             ? entity_kind
                                             : SOUND_ENTITY_NONE);
@@ -107,8 +118,10 @@ int sound_kind_from_word(const char* word) {
 }
 
 int64_t sound_free_all() {
+  sound_system_shutdown();  // the samples and voices go with the records
   return mem_free_list(g_sounds, [](SoundRecord* s) {
     mem_free(s->path);
+    mem_free(s->name);
     mem_free(s->entity_name);
     mem_free(s);
   });

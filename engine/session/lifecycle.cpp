@@ -25,6 +25,7 @@
 #include "render/cameras/camera_list.h"
 #include "render/pipeline/render_manager_lifecycle.h"
 #include "worldfiles/read_world.h"
+#include "media/sound_system.h"
 
 namespace {
 
@@ -94,6 +95,7 @@ void engine_close(int flag) {
   engine_log_printf("Memory usage summary\n---------------------\n");
   for (const auto& [what, bytes] : kept) engine_log_printf("    %s freed %d bytes\n", what, static_cast<int>(bytes));
 
+  sound_world_closing();  // sounds outlive the world's entities
   for (const RecordKind* k = record_kinds_begin(); k != record_kinds_end(); ++k) {
     if (k->lifetime != RecordLifetime::world || !k->free_all) continue;
     const int64_t freed = k->free_all();
@@ -138,6 +140,7 @@ int engine_load(const char* world_file_name, const char* world_directory, const 
   bitmap_table_refresh_palettes(g_world.bitmaps);
   log_window_destroy();
   g_engine.world_loaded = 1;
+  sound_world_loaded();  // the world's sounds find their entities and samples
   return 0;
 }
 

@@ -75,13 +75,18 @@ bool text_read_sound(TextReadContext& c) {
     bool same_entity = same->entity_kind == entity_kind &&
                        (entity_name ? same->entity_name && std::strcmp(same->entity_name, entity_name) == 0
                                     : !same->entity_name);
-    if (same_entity && same->path && path == same->path) return true;
+    if (same_entity && same->path && path == same->path) {
+      same->pending = 1;  // attached again to this world's entity
+      return true;
+    }
   }
-  char unique[SOUND_NAME_SIZE];
-  if (!sound_unique_name(name.c_str(), unique)) {
+  std::string unique;
+  if (!sound_unique_name(name.c_str(), &unique)) {
     engine_report_errorf("%s: the sound name %s is longer than %d characters\n", kRoutine, name.c_str(),
                          SOUND_NAME_SIZE - 1);
     return false;
   }
-  return sound_record_create(path.c_str(), unique, entity_kind, entity_name, SOUND_WORLD_DISTANCE_REACH) != nullptr;
+  SoundRecord* s = sound_record_create(path.c_str(), unique.c_str(), entity_kind, entity_name, SOUND_WORLD_DISTANCE_REACH);
+  if (s) s->pending = 1;  // its entity and sample are found once the world is digested
+  return s != nullptr;
 }
