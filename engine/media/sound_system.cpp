@@ -11,6 +11,7 @@
 #include "core/report.h"
 #include "kavrel_api.h"
 #include "kplatform/paths.h"
+#include "render/cameras/camera.h"
 #include "render/cameras/camera_list.h"
 #include "render/cameras/projection.h"
 
@@ -94,6 +95,7 @@ void sound_manager_choose_tier(kp::AudioTier tier) {
 
 bool sound_manager_start() {
   if (g_manager.start_tried) return g_manager.available;
+  engine_lazy_start();  // the sounds are the engine's: closing it frees them
   g_manager.start_tried = true;
   const kp::AudioTier tier = g_manager.tier_chosen ? g_manager.tier : kp::audio_default_tier();
   if (tier == kp::AudioTier::none) {
@@ -175,7 +177,10 @@ bool sound_entity_position(const SoundRecord* s, float out[3]) {
   double world[3];
   if (!s->entity || !entity_location(s->entity, s->entity_kind, world)) return false;
   double cam[3] = {world[0], world[1], world[2]};
-  if (Camera* c = camera_get_current()) camera_world_to_camera_point(c, world, cam);
+  if (Camera* c = camera_get_current()) {
+    camera_update(c);
+    camera_world_to_camera_point(c, world, cam);
+  }
   const double divisor = s->distance_factor != 0 ? g_manager.world_scale / s->distance_factor : 0.0;
   if (divisor != 0)
     for (double& v : cam) v /= divisor;
