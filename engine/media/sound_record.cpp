@@ -100,6 +100,29 @@ SoundRecord* sound_record_create(const char* path, const char* name, int entity_
   return s;
 }
 
+bool sound_record_from_world(const char* routine, const std::string& name, int entity_kind,
+                             const std::string& entity, const std::string& path) {
+  const char* entity_name = entity_kind == SOUND_ENTITY_NONE ? nullptr : entity.c_str();
+  if (SoundRecord* same = sound_find_by_name(name.c_str())) {
+    const bool same_entity = same->entity_kind == entity_kind &&
+                             (entity_name ? same->entity_name && std::strcmp(same->entity_name, entity_name) == 0
+                                          : !same->entity_name);
+    if (same_entity && same->path && path == same->path) {
+      same->pending = 1;
+      return true;
+    }
+  }
+  std::string unique;
+  if (!sound_unique_name(name.c_str(), &unique)) {
+    engine_report_errorf("%s: the sound name %s is longer than %d characters\n", routine, name.c_str(),
+                         SOUND_NAME_SIZE - 1);
+    return false;
+  }
+  SoundRecord* s = sound_record_create(path.c_str(), unique.c_str(), entity_kind, entity_name, SOUND_WORLD_DISTANCE_REACH);
+  if (s) s->pending = 1;
+  return s != nullptr;
+}
+
 const char* sound_kind_word(int kind) {
   switch (kind) {
     case SOUND_ENTITY_OBJECT: return "object";

@@ -61,6 +61,14 @@ bool sound_record_set_name(SoundRecord* s, const char* name);
 SoundRecord* sound_record_create(const char* path, const char* name, int entity_kind, const char* entity_name,
                                  double distance_reach);
 
+// A sound a world file brings: its name, the kind and name of its entity, and its file in
+// the "Sounds" folder beside the world (`path`). The same sound read again (same name,
+// entity and path) is only marked to be attached again; otherwise a new record under a
+// unique form of the name. Either way it waits (pending) for the world to be digested.
+// False after a report when the name is longer than the limit or memory runs out.
+bool sound_record_from_world(const char* routine, const std::string& name, int entity_kind,
+                             const std::string& entity_name, const std::string& path);
+
 // The word of an entity kind in world files: "object", "polygon", "group", "no_object".
 const char* sound_kind_word(int kind);
 // SOUND_ENTITY_NONE for any other word (compared exactly).
