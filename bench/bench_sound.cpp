@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,12 @@ using WallClock = std::chrono::steady_clock;
 
 double seconds_since(WallClock::time_point t0) {
   return std::chrono::duration<double>(WallClock::now() - t0).count();
+}
+
+double thread_cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 double memcpy_seconds(size_t bytes) {
@@ -78,12 +85,15 @@ void BM_Mix32Voices44100(benchmark::State& state) {
   std::vector<int16_t> out(static_cast<size_t>(frames) * 2);
   const double memcpy_s = memcpy_seconds(out.size() * sizeof(int16_t));
   const auto start = WallClock::now();
+  const double cpu_start = thread_cpu_seconds();
   for (auto _ : state) {
     mixer.mix(out.data(), frames);
     benchmark::DoNotOptimize(out.data());
   }
-  const double per = state.iterations() ? seconds_since(start) / double(state.iterations()) : 0;
-  state.counters["realtime_x"] = per > 0 ? (frames / 44100.0) / per : 0;
+  const double n = state.iterations() ? double(state.iterations()) : 1;
+  const double per = seconds_since(start) / n, cpu = (thread_cpu_seconds() - cpu_start) / n;
+  // One core's share: the thread's own time, so that other work on the machine does not count.
+  state.counters["realtime_x"] = cpu > 0 ? (frames / 44100.0) / cpu : 0;
   state.counters["x_memcpy"] = per / memcpy_s;
 }
 BENCHMARK(BM_Mix32Voices44100)->Unit(benchmark::kMicrosecond);

@@ -3,7 +3,7 @@
 //   null: voices run on the platform clock (a voice ends after its frames at its rate, a
 //         loop never ends); nothing is heard, and tests can capture the mixed output.
 //   sdl:  the mixer (kplatform/audio_mixer.h) in an SDL2 audio callback.
-// Output is 44100 Hz 16-bit stereo with 32 voices. Calls may come from any one thread; the
+// Output is 44100 Hz 16-bit stereo with 64 voices. Calls may come from any one thread; the
 // service locks against the SDL callback.
 #pragma once
 #include <cstdint>
@@ -18,7 +18,7 @@ namespace kp {
 enum class AudioTier { none, null, sdl };
 
 constexpr int kAudioRate = 44100;
-constexpr int kAudioVoices = 32;
+constexpr int kAudioVoices = 64;
 
 // KAVREL_AUDIO=none|null|sdl, else null without a display and sdl with one.
 KP_API AudioTier audio_default_tier();

@@ -151,36 +151,62 @@ void Mixer::mix(int16_t* out, int frames) {
     const PcmSound& s = *v.sound;
     const int16_t* data = s.samples.data();
     const size_t length = s.frames();
+    const double end = static_cast<double>(length);
     const double step = static_cast<double>(v.frequency) / rate_;
     const float gl = v.gain_left * (1.0f / 32768.0f), gr = v.gain_right * (1.0f / 32768.0f);
     const bool stereo = s.channels == 2;
     double pos = v.position;
     int f = 0;
-    for (; f < frames; f++) {
-      if (pos >= static_cast<double>(length)) {
+    while (f < frames) {
+      if (pos >= end) {
         if (!v.loop) break;
-        pos = std::fmod(pos, static_cast<double>(length));
+        pos = std::fmod(pos, end);
       }
-      const size_t i0 = static_cast<size_t>(pos);
-      const float t = static_cast<float>(pos - static_cast<double>(i0));
-      // The frame after the last is the first again in a loop, silence otherwise.
-      const size_t i1 = i0 + 1 < length ? i0 + 1 : (v.loop ? 0 : length);
-      float l, r;
-      if (stereo) {
-        const float l0 = data[2 * i0], r0 = data[2 * i0 + 1];
-        const float l1 = i1 < length ? data[2 * i1] : 0.0f, r1 = i1 < length ? data[2 * i1 + 1] : 0.0f;
-        l = l0 + (l1 - l0) * t;
-        r = r0 + (r1 - r0) * t;
+      // A run in which every frame and its successor lie inside the sound.
+      const double safe = end - 1.0;
+      int run = frames - f;
+      if (pos < safe) {
+        // One frame short of the exact count, so that rounding in the steps never reaches
+        // the last frame inside the run.
+        const double fit = std::max(1.0, std::ceil((safe - pos) / step) - 1);
+        if (fit < run) run = static_cast<int>(fit);
       } else {
-        const float a = data[i0], b = i1 < length ? data[i1] : 0.0f;
-        l = r = a + (b - a) * t;
+        run = 1;
       }
-      acc[2 * f] += l * gl;
-      acc[2 * f + 1] += r * gr;
-      pos += step;
+      float* a = acc + 2 * f;
+      if (pos < safe) {
+        if (stereo) {
+          for (int k = 0; k < run; k++, pos += step) {
+            const size_t i = static_cast<size_t>(pos);
+            const float t = static_cast<float>(pos - static_cast<double>(i));
+            const int16_t* p = data + 2 * i;
+            a[2 * k] += (p[0] + (p[2] - p[0]) * t) * gl;
+            a[2 * k + 1] += (p[1] + (p[3] - p[1]) * t) * gr;
+          }
+        } else {
+          for (int k = 0; k < run; k++, pos += step) {
+            const size_t i = static_cast<size_t>(pos);
+            const float t = static_cast<float>(pos - static_cast<double>(i));
+            const float x = data[i] + (data[i + 1] - data[i]) * t;
+            a[2 * k] += x * gl;
+            a[2 * k + 1] += x * gr;
+          }
+        }
+      } else {
+        // The last frame leads into the first again in a loop, into silence otherwise.
+        const size_t i = length - 1;
+        const float t = static_cast<float>(pos - static_cast<double>(i));
+        const size_t c = static_cast<size_t>(s.channels);
+        const float l0 = data[c * i], r0 = data[c * i + c - 1];
+        const float l1 = v.loop ? data[0] : 0.0f, r1 = v.loop ? data[c - 1] : 0.0f;
+        a[0] += (l0 + (l1 - l0) * t) * gl;
+        a[1] += (r0 + (r1 - r0) * t) * gr;
+        pos += step;
+      }
+      f += run;
     }
     v.position = pos;
-    if (!v.loop && pos >= static_cast<double>(length)) {
+    if (!v.loop && pos >= end) {
       v.active = false;
       v.sound.reset();
     }
