@@ -127,7 +127,7 @@ KAVREL_API const char* Kavrel_sound_get_sound_name(KAVREL_HANDLE sound) {
 KAVREL_API int Kavrel_sound_set_sound_name(KAVREL_HANDLE sound, const char* name) {
   SoundRecord* s = sound_of(sound);
   if (!s || !name) return -1;
-  if (SoundRecord* other = sound_find_by_name(name)) return other == s ? 0 : -1;
+  if (sound_find_by_name(name)) return -1;  // its own name too: the name is in use
   return sound_record_set_name(s, name) ? 0 : -1;
 }
 

@@ -95,6 +95,7 @@ TEST_F(Sound, NamesAreTheBaseThenNumberedThenNumberedAgain) {
   EXPECT_STREQ(Kavrel_sound_get_sound_name(Kavrel_sound_get_next(first)), "step_1");
   // Names are unique and exact.
   EXPECT_EQ(Kavrel_sound_set_sound_name(first, "step_2"), -1);
+  EXPECT_EQ(Kavrel_sound_set_sound_name(first, "step"), -1);  // its own: in use all the same
   EXPECT_EQ(Kavrel_sound_set_sound_name(first, "Step_2"), 0);
   EXPECT_EQ(Kavrel_sound_get_handle_using_name("step"), nullptr);
   EXPECT_EQ(Kavrel_sound_set_sound_name(first, std::string(50, 'x').c_str()), -1);

@@ -2,8 +2,8 @@
 // PcmSounds into 16-bit stereo at the output rate. Each voice has a volume (0..255), a
 // frequency (its playback rate, resampled by linear interpolation), pause, loop, and either
 // a pan (flat voices, centred) or a position relative to the listener, who sits at the
-// origin facing +z with +x to the right and +y up. A positional voice's gain is
-// min / clamp(distance, min, max) and its balance follows x / distance.
+// origin with +x to the right and +y up (front and back sound alike). A positional voice's
+// gain is min / clamp(distance, min, max) and its balance follows x / distance.
 // Voices are named by handles that carry a generation, so a stale handle never reaches the
 // voice that took its place. Not thread-safe: the service locks around it.
 #pragma once
