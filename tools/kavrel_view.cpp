@@ -1,6 +1,7 @@
 // kavrel-view: opens a world file in a window and flies through it (mouse look, W A S D),
-// showing the frame rate and saving PNG screenshots; headless, renders a short circular
-// fly-through with the simulated clock and writes the frames as PNG files.
+// showing the frame rate, playing the world's sounds and saving PNG screenshots; headless,
+// renders a short circular fly-through with the simulated clock and writes the frames as
+// PNG files.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -53,7 +54,8 @@ void usage(FILE* to) {
                "Shows a world the engine reads and lets you fly through it.\n"
                "  W/S forward/back, A/D sideways, E or PageUp up, Q or PageDown down,\n"
                "  Shift faster, Ctrl slower, mouse or arrow keys to look, F12 or P screenshot,\n"
-               "  Escape quits.\n"
+               "  Escape quits. The world's sounds play in a loop, placed about the camera\n"
+               "  (KAVREL_AUDIO=none silences them).\n"
                "  --bitmaps DIR      the world's bitmaps (default: \"bitmaps\" beside WORLD)\n"
                "  --size WxH         window size (default 800x600)\n"
                "  --headless         no window: render --frames N frames (default 8) of a\n"
@@ -303,6 +305,12 @@ int run_headless(const Options& o, kp::Window window, KAVREL_HANDLE camera) {
   return blank_frames ? 3 : 0;
 }
 
+// The world's sounds loop from the start; the engine places them about the camera at every
+// frame (KAVREL_AUDIO=none keeps the viewer silent).
+void play_world_sounds() {
+  for (KAVREL_HANDLE s = Kavrel_sound_get_first(); s; s = Kavrel_sound_get_next(s)) Kavrel_sound_play(s, YES);
+}
+
 int run_window(const Options& o, kp::Window window, KAVREL_HANDLE camera) {
   const double base_speed = world_extent() / 30.0;  // world units per second
   const double mouse_degrees = 0.15, key_degrees_per_s = 90.0;
@@ -464,5 +472,6 @@ int main(int argc, char** argv) {
   kp::Window window = kp::window_create("kavrel-view - " + name, o.width, o.height, 0, &why);
   if (!window) return failed("cannot open a window: " + why);
   Kavrel_camera_set_current(camera, window);
+  play_world_sounds();
   return o.headless ? run_headless(o, window, camera) : run_window(o, window, camera);
 }

@@ -116,6 +116,15 @@ struct Animation {
   std::vector<int> times;
 };
 
+// A sound of the world: a WAV file of the world's "Sounds" folder, attached to an entity
+// by kind ("object", "polygon", "group"; "no_object" for none) and name.
+struct SceneSound {
+  std::string name;
+  std::string kind = "no_object";
+  std::string entity = "no_object";
+  std::string file;
+};
+
 class Scene {
  public:
   // Adds a group; false (and nothing added) for a name already used, a name that is not a
@@ -134,6 +143,8 @@ class Scene {
   void add_object(const DynamicObject& o) { objects_.push_back(o); }
   void add_animation(const Animation& a) { animations_.push_back(a); }
   const std::vector<Animation>& animations() const { return animations_; }
+  void add_sound(const SceneSound& s) { sounds_.push_back(s); }
+  const std::vector<SceneSound>& sounds() const { return sounds_; }
   void set_background(const Background& b) { background_ = b; }
   void set_atmosphere(const Atmosphere& a) { atmosphere_ = a; }
   void set_default_colour(const Colour& c) { default_colour_ = c; }
@@ -159,6 +170,7 @@ class Scene {
   std::vector<Track> tracks_;
   std::vector<DynamicObject> objects_;
   std::vector<Animation> animations_;
+  std::vector<SceneSound> sounds_;
   std::optional<Background> background_;
   std::optional<Atmosphere> atmosphere_;
   std::optional<Colour> default_colour_;

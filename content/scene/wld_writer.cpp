@@ -112,6 +112,9 @@ std::string world_text(const Scene& scene, const std::string& title) {
     return out_groups;
   };
 
+  for (const SceneSound& s : scene.sounds())
+    out += "SOUND: " + s.name + "\n\tOBJECT_TYPE: " + s.kind + "\n\tOBJECT_NAME: " + s.entity + "\n\tFILE_NAME: " + s.file +
+           "\nEND_SOUND: " + s.name + "\n\n";
   for (const Animation& a : scene.animations()) {
     out += "ANIMATION: " + a.name + "\n\tNUMBER_OF_FRAMES: " + std::to_string(a.frames.size()) + "\n\tTIMES:";
     for (size_t i = 0; i < a.frames.size(); i++) out += " " + std::to_string(i < a.times.size() ? a.times[i] : 50);

@@ -11,6 +11,7 @@
 #include "kplatform/paths.h"
 #include "scene/wld_writer.h"
 #include "textures/quantise.h"
+#include "sounds/land_sounds.h"
 #include "world/land.h"
 
 namespace content {
@@ -74,6 +75,7 @@ GenerateResult generate_land(const std::string& data_directory, void (*progress)
   if (!kp::make_dirs(bitmaps_dir)) return fail("cannot make the folder " + bitmaps_dir);
   remove_old_files(world_dir, bitmaps_dir);
 
+  std::string why;
   // Textures.
   LandTextureFacts facts;
   for (const TexturePlan& t : land_textures()) {
@@ -81,7 +83,6 @@ GenerateResult generate_land(const std::string& data_directory, void (*progress)
     const std::string path = join(bitmaps_dir, file);
     say("texture " + file);
     RgbImage image = t.make(t.width, t.height);
-    std::string why;
     kp::Image written;
     if (!(t.jpeg ? write_jpeg_texture(image, path, &why) : write_bmp_texture(image, path, &written, &why)))
       return fail(why);
@@ -94,10 +95,15 @@ GenerateResult generate_land(const std::string& data_directory, void (*progress)
     result.files.push_back(std::string(names::kBitmapsDirectory) + "/" + file);
   }
 
+  // The world's sounds, before the world that names them is read.
+  say("sounds");
+  std::vector<std::string> sound_files;
+  if (!write_land_sounds(join(world_dir, "Sounds"), &sound_files, &why)) return fail(why);
+  for (const std::string& f : sound_files) result.files.push_back(std::string(names::kWorldDirectory) + "/Sounds/" + f);
+
   // The text world.
   say("world " + std::string(names::kWorldTextFile));
   const Scene scene = build_land_scene(facts);
-  std::string why;
   if (!write_world_file(scene, join(world_dir, names::kWorldTextFile), "VuzuRoviv land: the checkpoint valley", &why))
     return fail(why);
   size_t polygons = scene.face_count();
@@ -125,7 +131,8 @@ GenerateResult generate_land(const std::string& data_directory, void (*progress)
     return fail("the engine could not save " + binary + engine_error());
   result.files.push_back(std::string(names::kWorldDirectory) + "/" + names::kWorldBinaryFile);
 
-  // Check the binary world as the game will load it.
+  // Check the binary world as the game will load it (the sounds read so far go first).
+  Kavrel_engine_close();
   if (Kavrel_engine_load_world(names::kWorldBinaryFile, world_dir.c_str(), bitmaps_dir.c_str(), kLoadFlags) != 0)
     return fail("the engine could not load " + binary + engine_error());
   missing.clear();
@@ -135,6 +142,15 @@ GenerateResult generate_land(const std::string& data_directory, void (*progress)
                 std::to_string(result.loaded_polygons));
   if (!missing.empty()) return fail("the binary world lost the bitmap " + missing);
   if (!Kavrel_camera_get_using_name(names::kPlayerCamera)) return fail("the binary world has no camera \"camera\"");
+  // Each sound is there, attached to its entity.
+  for (const SceneSound& s : scene.sounds()) {
+    KAVREL_HANDLE sound = Kavrel_sound_get_handle_using_name(s.name.c_str());
+    KAVREL_HANDLE entity = s.kind == "object" ? Kavrel_object_get_object_using_name(s.entity.c_str())
+                           : s.kind == "group" ? Kavrel_group_get_using_name(s.entity.c_str())
+                                               : nullptr;
+    if (!sound || (entity && Kavrel_sound_get_handle_using_entity(entity) != sound))
+      return fail("the binary world lost the sound " + s.name);
+  }
   Kavrel_engine_close();
   // The partition cache of the text world is not part of the data.
   kp::file_delete(join(world_dir, "land.bsp"));

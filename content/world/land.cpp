@@ -9,6 +9,7 @@
 #include "scene/height_field.h"
 #include "scene/road.h"
 #include "scene/structures.h"
+#include "sounds/land_sounds.h"
 #include "textures/noise.h"
 #include "textures/texture_recipes.h"
 
@@ -668,6 +669,7 @@ Scene build_land_scene(const LandTextureFacts& facts) {
             b = static_cast<int>(std::lround(h.b * 255));
   scene.set_atmosphere(Atmosphere{r, g, b, 0.25, 0});
   scene.set_default_colour(Colour{r, g, b});
+  add_land_sounds(scene);  // an idling engine on the vehicles, wind at the checkpoint
   return scene;
 }
 

@@ -62,8 +62,9 @@ void list_drop_last_world(Record*& head, FreeOne free_one) {
   }
 }
 
-// Before a polygon or a group is freed: every record that refers to it lets go of it (a
-// light that lit it lights nothing, objects and cameras stop chasing it, a sound attached
-// to it stays where it is, an object forgets the group that stood for it). Defined beside
-// the rows, which see every stage's records; `record` is a Polygon* or a Group*.
+// Before a polygon, a group or a dynamic object is freed: every record that refers to it
+// lets go of it (a light that lit it lights nothing, objects and cameras stop chasing it,
+// a sound attached to it is detached, an object forgets the group that stood for it).
+// Defined beside the rows, which see every stage's records; `record` is a Polygon*, a
+// Group* or a DynamicObject*.
 void record_forget_references(int32_t tag, const void* record);

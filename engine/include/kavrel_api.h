@@ -1798,6 +1798,69 @@ KAVREL_API int Kavrel_multiplayer_message_system_read(void);
 /* Returns 0 and does nothing. */
 KAVREL_API int Kavrel_multiplayer_get_computer_ip(void);
 
+/* ------------------------------------------------------------------ */
+/* Sound and CD audio                                                  */
+/* ------------------------------------------------------------------ */
+
+/* Code: media/sound_api.cpp, media/sound_api_cd.cpp (the sound manager and the positions:
+ * media/sound_system.cpp; the records: media/sound_record.cpp; samples, voices and the
+ * mixer: the platform's audio service, kplatform/audio.h) */
+
+/* Sounds are WAV (PCM 8 or 16 bits, mono or stereo) or MP3 files. A sound attached to a
+ * dynamic object, a polygon or a group is positional: heard from where that entity lies
+ * relative to the current camera, refreshed after every render. The first sound call starts
+ * the audio service (KAVREL_AUDIO=none|null|sdl chooses it; without a display it is the
+ * silent null one); without audio every call returns its failure value. Something that is
+ * not a sound logs "Expected a sound object" and gets -1, 0 or NULL. */
+
+/* A path containing ".mp3" loads MP3, else one containing ".wav" WAV, else NULL. A non-NULL
+ * entity makes the sample positional; a distance reach R (0 counts as 1) scales distances
+ * so that the sound stays loud within about R * 0.04 units. Names: the file's base name,
+ * else base_1 .. base_9, else base_1_1 and so on. NULL when the file cannot be loaded. */
+KAVREL_API KAVREL_HANDLE Kavrel_sound_load(const char* path, KAVREL_HANDLE entity, double distance_reach);
+/* Another entity (NULL, or anything not an object, polygon or group: detached); the sample
+ * stays positional or flat as loaded. 0 / -1. */
+KAVREL_API int Kavrel_sound_attach(KAVREL_HANDLE sound, KAVREL_HANDLE entity);
+/* Starts a new voice (the last one keeps playing, its volume set to the middle); loop
+ * non-zero makes the sample loop from now on. 0, or -1 when no voice could start. */
+KAVREL_API int Kavrel_sound_play(KAVREL_HANDLE sound, int loop);
+/* Every sound in load order at volume 127 of 254; stops at the first that fails. 0 / -1. */
+KAVREL_API int Kavrel_sound_play_all_sounds(void);
+/* Stops the sound's latest voice. 0 / -1. */
+KAVREL_API int Kavrel_sound_stop(KAVREL_HANDLE sound);
+KAVREL_API int Kavrel_sound_stop_all_sounds(void);
+/* 1 playing, 0 not, -1 for a bad sound. */
+KAVREL_API int Kavrel_sound_is_sound_playing(KAVREL_HANDLE sound);
+/* Volume 1..1000 (clamped), kept as volume * 0.254 (whole part) on the 0..254 scale and
+ * applied to the latest voice. get: the voice's volume * 1000 / 254, -1 without a voice. */
+KAVREL_API int Kavrel_sound_set_volume(KAVREL_HANDLE sound, int volume);
+KAVREL_API int Kavrel_sound_get_volume(KAVREL_HANDLE sound);
+/* Playback rate in samples per second; get: the voice's, -1 without a voice. */
+KAVREL_API int Kavrel_sound_set_frequency(KAVREL_HANDLE sound, int frequency);
+KAVREL_API int Kavrel_sound_get_frequency(KAVREL_HANDLE sound);
+KAVREL_API int Kavrel_sound_set_pause_mode(KAVREL_HANDLE sound, int yes_no);
+KAVREL_API int Kavrel_sound_set_distance_reach(KAVREL_HANDLE sound, double reach);
+KAVREL_API const char* Kavrel_sound_get_sound_name(KAVREL_HANDLE sound);
+/* -1 when another sound has the name (exact comparison) or it is empty or longer than 49. */
+KAVREL_API int Kavrel_sound_set_sound_name(KAVREL_HANDLE sound, const char* name);
+KAVREL_API KAVREL_HANDLE Kavrel_sound_get_handle_using_name(const char* name);
+KAVREL_API KAVREL_HANDLE Kavrel_sound_get_handle_using_entity(KAVREL_HANDLE entity);
+/* The sounds in load order; NULL at the end. */
+KAVREL_API KAVREL_HANDLE Kavrel_sound_get_first(void);
+KAVREL_API KAVREL_HANDLE Kavrel_sound_get_next(KAVREL_HANDLE sound);
+/* Moves the voices of playing attached sounds to their entities' places relative to the
+ * current camera; every render does it at its end. Nothing before the first sound call. */
+KAVREL_API void Kavrel_sound_update_listener(void);
+
+/* CD audio: there is no CD drive. Nothing is played, stopped or ejected (0); the drive has
+ * 0 tracks and is at track 0. Without audio get_track and get_num_of_tracks give -1. */
+KAVREL_API int Kavrel_sound_CD_play(int track);
+KAVREL_API int Kavrel_sound_CD_stop(void);
+KAVREL_API int Kavrel_sound_CD_eject(void);
+KAVREL_API int Kavrel_sound_CD_set_pause_mode(int yes_no);
+KAVREL_API int Kavrel_sound_CD_get_track(void);
+KAVREL_API int Kavrel_sound_CD_get_num_of_tracks(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -7,6 +7,7 @@
 
 #include "core/memory.h"
 #include "core/report.h"
+#include "media/sound_system.h"
 
 namespace {
 
@@ -32,24 +33,33 @@ SoundRecord* sound_find_by_name(const char* name) {
   return nullptr;
 }
 
-bool sound_unique_name(const char* base, char out[SOUND_NAME_SIZE]) {
+bool sound_unique_name(const char* base, std::string* out) {
   std::string stem = base ? base : "";
   for (;;) {
     if (stem.size() >= static_cast<size_t>(SOUND_NAME_SIZE)) return false;
     if (!sound_find_by_name(stem.c_str())) {
-      std::snprintf(out, SOUND_NAME_SIZE, "%s", stem.c_str());
+      *out = stem;
       return true;
     }
     for (int k = 1; k <= 9; k++) {
       std::string candidate = stem + "_" + std::to_string(k);
       if (candidate.size() >= static_cast<size_t>(SOUND_NAME_SIZE)) return false;
       if (!sound_find_by_name(candidate.c_str())) {
-        std::snprintf(out, SOUND_NAME_SIZE, "%s", candidate.c_str());
+        *out = candidate;
         return true;
       }
     }
     stem += "_1";
   }
+}
+
+bool sound_record_set_name(SoundRecord* s, const char* name) {
+  if (!name || !name[0] || std::strlen(name) >= static_cast<size_t>(SOUND_NAME_SIZE)) return false;
+  char* copy = mem_strdup(name);
+  if (!copy) return false;
+  mem_free(s->name);
+  s->name = copy;
+  return true;
 }
 
 SoundRecord* sound_record_create(const char* path, const char* name, int entity_kind, const char* entity_name,
@@ -64,18 +74,19 @@ SoundRecord* sound_record_create(const char* path, const char* name, int entity_
   }
   auto* s = static_cast<SoundRecord*>(mem_alloc(sizeof(SoundRecord)));
   if (s) s->path = mem_strdup(path);
+  if (s) s->name = mem_strdup(name);
   if (s && entity_name) s->entity_name = mem_strdup(entity_name);
-  if (!s || !s->path || (entity_name && !s->entity_name)) {
+  if (!s || !s->path || !s->name || (entity_name && !s->entity_name)) {
     engine_report_error("sound_record_create: failed to alloc mem\n");
     if (s) {
       mem_free(s->path);
+      mem_free(s->name);
       mem_free(s->entity_name);
     }
     mem_free(s);
     return nullptr;
   }
   std::memcpy(s->tag, SOUND_TAG, std::strlen(SOUND_TAG) + 1);
-  std::snprintf(s->name, sizeof(s->name), "%s", name);
   s->entity_kind = static_cast<int16_t>(entity_kind >= SOUND_ENTITY_OBJECT && entity_kind <= SOUND_ENTITY_GROUP
                                             ? entity_kind
                                             : SOUND_ENTITY_NONE);
@@ -87,6 +98,29 @@ SoundRecord* sound_record_create(const char* path, const char* name, int entity_
   while (*slot) slot = &(*slot)->next;
   *slot = s;
   return s;
+}
+
+bool sound_record_from_world(const char* routine, const std::string& name, int entity_kind,
+                             const std::string& entity, const std::string& path) {
+  const char* entity_name = entity_kind == SOUND_ENTITY_NONE ? nullptr : entity.c_str();
+  if (SoundRecord* same = sound_find_by_name(name.c_str())) {
+    const bool same_entity = same->entity_kind == entity_kind &&
+                             (entity_name ? same->entity_name && std::strcmp(same->entity_name, entity_name) == 0
+                                          : !same->entity_name);
+    if (same_entity && same->path && path == same->path) {
+      same->pending = 1;
+      return true;
+    }
+  }
+  std::string unique;
+  if (!sound_unique_name(name.c_str(), &unique)) {
+    engine_report_errorf("%s: the sound name %s is longer than %d characters\n", routine, name.c_str(),
+                         SOUND_NAME_SIZE - 1);
+    return false;
+  }
+  SoundRecord* s = sound_record_create(path.c_str(), unique.c_str(), entity_kind, entity_name, SOUND_WORLD_DISTANCE_REACH);
+  if (s) s->pending = 1;
+  return s != nullptr;
 }
 
 const char* sound_kind_word(int kind) {
@@ -107,8 +141,10 @@ int sound_kind_from_word(const char* word) {
 }
 
 int64_t sound_free_all() {
+  sound_system_shutdown();  // the samples and voices go with the records
   return mem_free_list(g_sounds, [](SoundRecord* s) {
     mem_free(s->path);
+    mem_free(s->name);
     mem_free(s->entity_name);
     mem_free(s);
   });

@@ -4,8 +4,9 @@
 // the list lives until the engine shuts down.
 #pragma once
 #include <cstdint>
+#include <string>
 
-constexpr int SOUND_NAME_SIZE = 50;   // at most 49 characters
+constexpr int SOUND_NAME_SIZE = 50;   // names have at most 49 characters
 constexpr const char* SOUND_TAG = "SoundObject";
 
 // Kinds of attached entity.
@@ -28,7 +29,7 @@ struct SoundRecord {
   void* entity;                   // attached entity, NULL when none is attached
   int16_t entity_kind;            // SOUND_ENTITY_*
   char* entity_name;              // the entity's name as a world file gives it (resolved by name)
-  char name[SOUND_NAME_SIZE];     // unique among sounds (exact comparison)
+  char* name;                     // unique among sounds (exact comparison), 1..49 characters
   int32_t channel;                // of the last play; 0 none, -1 the last play failed
   double volume;                  // back end scale 0..254
   int32_t frequency;              // 44100
@@ -36,6 +37,7 @@ struct SoundRecord {
   float velocity[3];              // always 0
   float distance_factor;          // 1, or world sound scale / (reach * 0.02)
   double distance_reach;          // as given at load
+  int32_t pending;                // read from a world: entity and sample still to find
   SoundRecord* next;              // load order
 };
 
@@ -47,8 +49,10 @@ bool sound_is_sound(const void* p);
 SoundRecord* sound_find_by_name(const char* name);
 
 // A free name made from `base`: the base itself, else "%s_%d" with 1..9, else "_1" is
-// appended to the base and the search repeats. Empty when base is longer than the limit.
-bool sound_unique_name(const char* base, char out[SOUND_NAME_SIZE]);
+// appended to the base and the search repeats. False when the name grows past the limit.
+bool sound_unique_name(const char* base, std::string* out);
+// Replaces the record's name (checked: 1..49 characters); false when memory runs out.
+bool sound_record_set_name(SoundRecord* s, const char* name);
 
 // A new record at the tail of the list: tag, path, name (used as given: the caller made it
 // unique), format from the path (".mp3" MP3, otherwise WAV), frequency 44100, distance
@@ -56,6 +60,14 @@ bool sound_unique_name(const char* base, char out[SOUND_NAME_SIZE]);
 // is empty or too long or memory runs out.
 SoundRecord* sound_record_create(const char* path, const char* name, int entity_kind, const char* entity_name,
                                  double distance_reach);
+
+// A sound a world file brings: its name, the kind and name of its entity, and its file in
+// the "Sounds" folder beside the world (`path`). The same sound read again (same name,
+// entity and path) is only marked to be attached again; otherwise a new record under a
+// unique form of the name. Either way it waits (pending) for the world to be digested.
+// False after a report when the name is longer than the limit or memory runs out.
+bool sound_record_from_world(const char* routine, const std::string& name, int entity_kind,
+                             const std::string& entity_name, const std::string& path);
 
 // The word of an entity kind in world files: "object", "polygon", "group", "no_object".
 const char* sound_kind_word(int kind);

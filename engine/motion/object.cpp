@@ -16,6 +16,7 @@
 #include "core/motion_state.h"
 #include "core/polygon.h"
 #include "core/polygon_lists.h"
+#include "core/record_kinds.h"
 #include "core/report.h"
 #include "kavrel_api.h"
 #include "render/cameras/camera.h"
@@ -210,6 +211,7 @@ int object_delete(DynamicObject* o) {
   // a group).
   for (Light* l = g_world.lights; l; l = l->next)
     if (l->entity_type == ENTITY_TYPE_OBJECT && l->entity == o) l->entity = nullptr;
+  record_forget_references(ENTITY_TYPE_OBJECT, o);  // the sounds attached to it
 
   Module* m = o->module;
   DynamicObject* sharer = nullptr;

@@ -28,6 +28,7 @@
 #include "render/bitmaps/palette.h"
 #include "render/pipeline/general_settings_record.h"
 #include "worldfiles/digest.h"
+#include "media/sound_system.h"
 #include "worldfiles/read_world.h"
 #include "worldfiles/text_world_reader.h"
 
@@ -177,5 +178,6 @@ Group* add_world(const char* fn, const char* file, const char* world_dir, const 
   group_set_model_name(holder, model.c_str());
   lights_to_holder(holder);
   bitmap_table_refresh_palettes(g_world.bitmaps);
+  sound_world_loaded();  // the added world's sounds find their entities
   return holder;
 }

@@ -16,6 +16,7 @@
 #include "motion/camera_motion.h"
 #include "motion/keyboard_control.h"
 #include "motion/object_advance.h"
+#include "media/sound_system.h"
 #include "motion/object_events.h"
 #include "render/bitmaps/bitmap_pictures.h"
 #include "render/cameras/camera.h"
@@ -115,6 +116,7 @@ int engine_render_frame(const char* fn, void* window, KAVREL_HANDLE camera, bool
   g_frame_output.card_request = 0;  // no 3D card path to switch to yet
   // Timed events fire after a drawn frame; an event may delete an object.
   if (result >= 0) objects_do_events();
+  sound_update_listener();  // playing positional sounds follow their entities
   engine_leave_render_priority();
   g_frame_output.last_render_ms = kp::ticks_ms() - start;
   return result;

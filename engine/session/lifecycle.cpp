@@ -26,6 +26,7 @@
 #include "render/cameras/camera_list.h"
 #include "render/pipeline/render_manager_lifecycle.h"
 #include "worldfiles/read_world.h"
+#include "media/sound_system.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ void engine_close(int flag) {
   engine_log_printf("Memory usage summary\n---------------------\n");
   for (const auto& [what, bytes] : kept) engine_log_printf("    %s freed %d bytes\n", what, static_cast<int>(bytes));
 
+  sound_world_closing();  // sounds outlive the world's entities
   for (const RecordKind* k = record_kinds_begin(); k != record_kinds_end(); ++k) {
     if (k->lifetime != RecordLifetime::world || !k->free_all) continue;
     const int64_t freed = k->free_all();
@@ -139,6 +141,7 @@ int engine_load(const char* world_file_name, const char* world_directory, const 
   bitmap_table_refresh_palettes(g_world.bitmaps);
   log_window_destroy();
   g_engine.world_loaded = 1;
+  sound_world_loaded();  // the world's sounds find their entities and samples
   return 0;
 }
 

@@ -1,11 +1,11 @@
-// Letting go of a polygon or a group that is about to be freed (core/record_kinds.h): the
+// Letting go of a polygon, a group or a dynamic object that is about to be freed (core/record_kinds.h): the
 // records of every stage that may point at one.
 #include "core/dynamic_object_record.h"
 #include "core/light_record.h"
 #include "core/memory.h"
 #include "core/record_kinds.h"
 #include "core/world_state.h"
-#include "media/sound_record.h"
+#include "media/sound_system.h"
 #include "render/cameras/camera.h"
 #include "render/cameras/camera_list.h"
 #include "render/pipeline/pipeline_settings.h"
@@ -20,9 +20,7 @@ void record_forget_references(int32_t tag, const void* record) {
       mem_free(l->entity_name);  // saved worlds must not find another entity by the old name
       l->entity_name = nullptr;
     }
-  const int16_t sound_kind = tag == ENTITY_TYPE_GROUP ? SOUND_ENTITY_GROUP : SOUND_ENTITY_POLYGON;
-  for (SoundRecord* s = sound_first(); s; s = s->next)
-    if (s->entity == record && s->entity_kind == sound_kind) s->entity = nullptr;
+  sound_forget_entity(record);
   if (tag != ENTITY_TYPE_GROUP) return;
   const Group* g = static_cast<const Group*>(record);
   for (DynamicObject* o = g_world.dynamic_objects; o; o = o->next) {

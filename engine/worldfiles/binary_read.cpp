@@ -723,6 +723,7 @@ int BinaryReader::read(Group** top_group) {
   if (ok) stage("Dynamic Objects", "dynamic objects", &BinaryReader::read_dynamics);
   stage("Backgrounds", "backgrounds", &BinaryReader::read_backgrounds);
   if (ok) stage("Lights", "lights", &BinaryReader::read_lights);
+  if (ok) stage("Sounds", "sounds", &BinaryReader::read_sounds);
   if (!ok) return -1;
 
   log_window_set_stage("Processing data");

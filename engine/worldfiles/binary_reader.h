@@ -55,6 +55,7 @@ class BinaryReader {
   bool read_dynamics();
   bool read_backgrounds();
   bool read_lights();
+  bool read_sounds();  // binary_sounds.cpp
 
   bool link_patches();
   bool link_fragments();

@@ -30,6 +30,8 @@
 #include "worldfiles/binary_world.h"
 #include "worldfiles/binary_writer.h"
 #include "worldfiles/bitmap_export.h"
+#include "worldfiles/text_write_records.h"
+#include "media/sound_record.h"
 
 namespace bfl {
 
@@ -585,6 +587,7 @@ int BinaryWriter::build(std::vector<uint8_t>* out) {
   write_backgrounds();
   write_lights();
   write_settings();
+  write_sounds();
   if (w_.size() > 0x7FFFFFFF) {
     engine_report_error("engine_save_kavrel_binary_format: the world is too big for the format\n");
     return -1;
@@ -625,5 +628,7 @@ int engine_save_kavrel_binary_format(const char* path, Group* group, int save_fl
   }
   if ((save_flags & SAVE_BITMAPS_MASK) && !writer.export_bitmaps(kp::path_join(kp::path_directory(path), "bitmaps")))
     return -1;
+  // The sounds' files go where the world's reader looks for them.
+  for (const SoundRecord* s = sound_first(); s; s = s->next) copy_sound_file(s, kp::path_directory(path));
   return 0;
 }

@@ -172,6 +172,7 @@ class BinaryWriter {
   void write_backgrounds();
   void write_lights();
   void write_settings();
+  void write_sounds();  // binary_sounds.cpp
   void undo();
 
   // The saved group nearest above p (p's own group included) that is a dynamic object in

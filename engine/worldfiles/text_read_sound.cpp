@@ -1,7 +1,6 @@
 // SOUND: records of the text world format: a name, the kind and name of the entity the
 // sound is attached to and the sound file, which lies in "Sounds" beside the world file.
 // Inside this record commas separate words too.
-#include <cstring>
 #include <deque>
 #include <string>
 
@@ -66,22 +65,12 @@ bool text_read_sound(TextReadContext& c) {
   if (c.lex.peek_on_line()) words.next(&end);
 
   // A file name from the world never chooses a directory: only its base name is used.
-  std::string path = kp::path_join(kp::path_join(c.directory, "Sounds"), kp::path_base_name(file));
-  int entity_kind = sound_kind_from_word(kind.c_str());
-  const char* entity_name = entity_kind == SOUND_ENTITY_NONE ? nullptr : entity.c_str();
-
-  // Reading the same world again does not give each sound a second record.
-  if (SoundRecord* same = sound_find_by_name(name.c_str())) {
-    bool same_entity = same->entity_kind == entity_kind &&
-                       (entity_name ? same->entity_name && std::strcmp(same->entity_name, entity_name) == 0
-                                    : !same->entity_name);
-    if (same_entity && same->path && path == same->path) return true;
-  }
-  char unique[SOUND_NAME_SIZE];
-  if (!sound_unique_name(name.c_str(), unique)) {
-    engine_report_errorf("%s: the sound name %s is longer than %d characters\n", kRoutine, name.c_str(),
-                         SOUND_NAME_SIZE - 1);
+  const std::string base = kp::path_base_name(file);
+  if (base.empty() || base == "." || base == "..") {
+    engine_report_errorf("%s: %s is not the name of a sound file\n", kRoutine, file.c_str());
     return false;
   }
-  return sound_record_create(path.c_str(), unique, entity_kind, entity_name, SOUND_WORLD_DISTANCE_REACH) != nullptr;
+  if (base != file) engine_log_printf("%s: the sound file %s is looked for as %s\n", kRoutine, file.c_str(), base.c_str());
+  const std::string path = kp::path_join(kp::path_join(c.directory, "Sounds"), base);
+  return sound_record_from_world(kRoutine, name, sound_kind_from_word(kind.c_str()), entity, path);
 }

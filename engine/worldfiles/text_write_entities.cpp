@@ -183,8 +183,8 @@ void write_track(std::string& out, const Track* t) {
   out += "END_TRACK: " + name + "\n\n";
 }
 
-// The sound's file goes into "Sounds" in the directory of the world, unless a copy there
-// is at least as new.
+}  // namespace
+
 void copy_sound_file(const SoundRecord* s, const std::string& directory) {
   if (!s->path) return;
   std::string dir = kp::path_join(directory, "Sounds");
@@ -200,6 +200,8 @@ void copy_sound_file(const SoundRecord* s, const std::string& directory) {
   if (!kp::make_dirs(dir) || !kp::file_copy(s->path, target))
     engine_report_errorf("engine_save: couldnt copy sound file %s to %s\n", s->path, target.c_str());
 }
+
+namespace {
 
 // What the sound is attached to, by name.
 std::string sound_entity_name(const SoundRecord* s) {

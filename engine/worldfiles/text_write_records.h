@@ -21,3 +21,7 @@ void text_write_dynamic(std::string& out, const Group* g, const std::string& mod
 // tracks the flags let through, the sounds and the bitmap animations. With a directory,
 // each sound file is copied into "Sounds" there (not when `sound_directory` is NULL).
 void text_write_world_records(std::string& out, int flags, const char* sound_directory);
+// The sound's file goes into "Sounds" in `directory` (the world's), unless a copy there is
+// at least as new; a failure is reported and the save goes on.
+struct SoundRecord;
+void copy_sound_file(const SoundRecord* s, const std::string& directory);
