@@ -31,6 +31,7 @@ class SdlWindow : public Window {
   void destroy() override;
   bool minimised() override;
   bool foreground() override;
+  void minimise() override;
   // Takes SDL's events until one matters to the game (or none is left).
   bool next_event(WindowEvent* event) override;
 

@@ -79,6 +79,10 @@ void SdlWindow::destroy() {
   video_ = false;
 }
 
+void SdlWindow::minimise() {
+  if (window_) SDL_MinimizeWindow(window_);
+}
+
 bool SdlWindow::minimised() { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED); }
 
 bool SdlWindow::foreground() {
