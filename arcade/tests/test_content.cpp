@@ -245,7 +245,7 @@ TEST(Content, TheCataloguePageListsEveryKindAsItIs) {
                                 "enemy shot",  "explosion",    "pick-up",   "end enemy",  "banner",
                                 "widget",      "glyph",        "craft",     "player shot"};
   const char* grid_names[] = {"-", "body", "second", "third"};
-  std::ifstream in((std::filesystem::path(__FILE__).parent_path().parent_path() / "CATALOGUE.md").string());
+  std::ifstream in((std::filesystem::path(TARVESK_SOURCE_DIR) / "CATALOGUE.md").string());
   ASSERT_TRUE(in.good());
   std::string line;
   bool table = false;
@@ -509,7 +509,7 @@ uint64_t fnv(const arcade_test::Screen& s) {
 }
 
 TEST(Content, FirstScreensMatchTheirGoldens) {
-  const std::string golden = (std::filesystem::path(__FILE__).parent_path() / "golden" / "first_screens.txt").string();
+  const std::string golden = (std::filesystem::path(TARVESK_SOURCE_DIR) / "tests" / "golden" / "first_screens.txt").string();
   std::map<int, std::string> want;
   {
     std::ifstream in(golden);
