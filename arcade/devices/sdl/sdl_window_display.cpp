@@ -130,6 +130,9 @@ bool SdlWindow::next_event(WindowEvent* event) {
           return true;
         }
         break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.windowID == SDL_GetWindowID(window_)) mouse_presses_ |= SDL_BUTTON(e.button.button);
+        break;
       default:
         break;  // keys and the mouse are read as states
     }
