@@ -11,6 +11,8 @@ namespace {
 constexpr int kExitRow = 300, kExitFarRow = 820;
 constexpr int kTrailStillMs = 800, kTrailRightMs = 300, kTrailLeftMs = 1000, kTrailEarlyMs = 100;
 constexpr int kEntryMinX = 0, kEntryMaxX = 600;
+// A craft lost low re-enters in the open above the ground, not inside it.
+constexpr int kEntryMinY = 40, kEntryMaxY = 400;
 constexpr int kScene8NormalFrom = 10725, kScene8NormalTo = 37050;
 
 // One axis: speeding up in the direction held, slowing down otherwise; false once still.
@@ -55,6 +57,10 @@ void Craft::update(World& w, const Controls& in, int32_t el, int32_t end_timer) 
     exit_ref_set = keep_exit;
     exit_ref_y = ref;
     slot = s;
+    if (slot >= 0) {
+      const int o = (std::clamp(w.craft_y, kViewTop, kViewTop + kViewSpan) - kViewTop) / 2;
+      w.view_offsets = {o, o * 2 / 5, o * 3 / 2};
+    }
   }
   if (slot < 0 || w.flags.paused) return;
   Controls c = in;
@@ -317,6 +323,7 @@ void Craft::lose(World& w) {
   v.extra_weapon = false;
   w.entry_x = std::clamp(w.craft_x, kEntryMinX, kEntryMaxX);
   w.add_sprite(sprite::kCraftExplosion, w.craft_x + w.scroll() - 800, w.craft_y - 28);
+  w.craft_y = std::clamp(w.craft_y, kEntryMinY, kEntryMaxY);
   --v.lives;
   v.hold_ms = 0;
   if (slot >= 0) w.object(slot).finished = true;

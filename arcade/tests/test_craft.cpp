@@ -290,6 +290,15 @@ TEST_F(CraftTest, ScrapingTheGroundCostsAUnitAMillisecondUntilTheCraftIsLost) {
   frame(Controls{}, 10);
   EXPECT_EQ(w.count_kind(sprite::kCraftExplosion), 1);
   EXPECT_EQ(w.count_kind(sprite::kCraftLostBanner), 1);
+  // It comes again where it was lost, but never inside the ground.
+  EXPECT_EQ(w.entry_x, 100);
+  EXPECT_EQ(w.craft_y, 300);
+  Flight low;
+  low.w.craft_y = 650;
+  low.w.craft_x = 700;
+  low.craft.lose(low.w);
+  EXPECT_EQ(low.w.entry_x, 600);
+  EXPECT_LE(low.w.craft_y, 400);
 }
 
 TEST_F(CraftTest, TheAutomaticExitLeavesToTheRight) {
