@@ -200,7 +200,8 @@ std::vector<KindInfo> level_kinds(const LevelPlan& L) {
   std::vector<KindInfo> k = {
       {id(0), L.names[0], F::scenery_far, LAYER_SKY, 0, 0, G::none, 0, pic(0), 0, 1, 0, {}, -1, -1, 0, PickUp::none},
       {id(1), L.names[1], F::scenery_far, LAYER_FAR, 0, 0, G::none, 0, pic(1), 0, 1, 0, {}, -1, -1, 0, PickUp::none},
-      {id(2), L.names[2], F::set_piece, LAYER_GROUND, 0, 0, G::body, 0, pic(2), 0, 1, 0, {0, 24, 256, 92}, -1, -1, 0, PickUp::none},
+      // The ground's box reaches below its picture: there is no flying under it.
+      {id(2), L.names[2], F::set_piece, LAYER_GROUND, 0, 0, G::body, 0, pic(2), 0, 1, 0, {0, 24, 256, 200}, -1, -1, 0, PickUp::none},
       {id(3), L.names[3], F::set_piece, LAYER_GROUND, 0, 0, G::body, 0, pic(3), 0, 2, 400, {10, 8, 76, 132}, -1, -1, 0, PickUp::none},
       {id(4), L.names[4], F::set_piece, LAYER_GROUND, 0, 0, G::none, 0, pic(4), 0, 4, 250, {}, -1, -1, 0, PickUp::none},
       {id(5), L.names[5], F::scenery_near, LAYER_NEAR, 0, 0, G::none, 0, pic(5), 0, 1, 0, {}, -1, -1, 0, PickUp::none},

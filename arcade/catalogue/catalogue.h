@@ -130,6 +130,11 @@ constexpr uint16_t kShot0 = 156, kCharged1 = 157, kCharged2 = 158, kCharged3 = 1
 constexpr uint16_t kCraftEntry = 166, kCraftEntryGlow = 348, kShot349 = 349;
 constexpr uint16_t kShield167 = 167, kShield168 = 168;
 constexpr uint16_t kCraftExplosion = 197, kFinalExplosion = 203;
+constexpr uint16_t kCraftLostBanner = 198, kGameOverBanner = 199;
+constexpr uint16_t kPauseMenu = 200, kMenuLine = 201, kVolumeBar = 202;  // lines: 4 frames, then lit
+constexpr uint16_t kTitleBackdrop = 940, kMinimise = 941, kQuit = 942, kSpeakerLeft = 943, kSpeakerSwap = 944,
+                   kSpeakerRight = 945, kSoundKnob = 946, kMusicKnob = 947, kSoundSwitch = 948, kMusicSwitch = 949,
+                   kJoystickSwitch = 950, kStart = 951;
 constexpr uint16_t kLightning = 1125;
 constexpr std::array<uint16_t, 11> kEndEnemies = {195, 330, 331, 488, 592, 707, 822, 1023, 1024, 1025, 1122};
 constexpr uint16_t kCountedEndEnemy = 1122;  // an end enemy only while its counter is 0 or less

@@ -34,6 +34,8 @@ bool read_values(SettingsStore& store, GameSettings* s) {
 
 void read_settings(SettingsStore& store, GameSettings* s, ErrorState& error) {
   if (!read_values(store, s)) error.set(ERR_REGISTRY_READ);
+  s->sound_files = s->sound_on;
+  s->music_files = s->music_on;
   if (!s->music_on) s->music_volume = 0;
   if (!s->sound_on) s->sound_volume = 0;
 }

@@ -14,7 +14,10 @@ struct GameSettings {
   int channel_sign = 1;  // +1 or -1
   bool joystick = false;
   bool high_priority = false;
-  bool nt = false;  // the system has no per-process real-time class to raise into
+  bool nt = false;
+  // The switches as read at start: the title may turn sound or music on again only when
+  // its files were allowed then.
+  bool sound_files = true, music_files = true;  // the system has no per-process real-time class to raise into
 };
 
 // Reads the values in their order, stopping at the first missing one: then error 0 with

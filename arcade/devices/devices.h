@@ -57,6 +57,8 @@ class Window {
   virtual void destroy() = 0;
   virtual bool minimised() = 0;
   virtual bool foreground() = 0;
+  // Minimises the window; the deactivation arrives as an event.
+  virtual void minimise() = 0;
   // Takes the next event without waiting; false when there is none.
   virtual bool next_event(WindowEvent* event) = 0;
 };

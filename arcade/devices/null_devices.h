@@ -45,7 +45,7 @@ class ScriptedWindow : public Window {
   // Test side.
   void push(WindowEvent event) { events_.push_back(event); }
   // Minimising: the window loses the foreground and says so.
-  void minimise();
+  void minimise() override;
   void restore();
   bool fail_create = false;
   bool is_open() const { return open_; }

@@ -10,7 +10,6 @@ namespace tarvesk {
 
 namespace {
 
-constexpr int kMenuX = 250, kMenuY = 215;
 constexpr int kRollX = 100, kRollTop = 620, kRollGap = 70;
 
 }  // namespace
@@ -114,6 +113,9 @@ bool SceneRunner::load(Game& game, int step) {
   flash_ = PaletteFlash{};
   menu_open_ = false;
   menu_slot_ = -1;
+  menu_lines_.fill(-1);
+  menu_bars_.fill(-1);
+  craft_.reset();
   ending_started_ = false;
   ending_div_ = {};
   first_title_frame_ = true;
@@ -122,13 +124,24 @@ bool SceneRunner::load(Game& game, int step) {
 
   // 2. A new game.
   if (step < 0 || step > 9) step = 0;
-  if (step == 1) world_.values = Values{};
+  if (step == 1) {
+    world_.values = Values{};
+    game_played_ = true;
+  }
   step_ = step;
   scene_ = scene_of_step(step);
   files_ = scene_files(scene_);
   info_ = scene_info(scene_);
-  // 3. The title's cursors.
-  if (step == 0) dev.pointer->set_cursor(Cursor::arrow);
+  // 3. The title's cursors; a score that reaches the table is entered there.
+  if (step == 0) {
+    dev.pointer->set_cursor(Cursor::arrow);
+    const auto& table = game.high_scores();
+    entering_ = game_played_ && world_.values.score >= 0 &&
+                static_cast<uint64_t>(world_.values.score) >= table[size_t(kHighScoreCount - 1)].score;
+    game_played_ = false;
+  } else {
+    entering_ = false;
+  }
   // 4. The previous scene's sounds go, except under the ending.
   if (scene_ != 10) release_scene_sounds(a, &sounds_);
 
@@ -161,6 +174,7 @@ bool SceneRunner::load(Game& game, int step) {
   world_.flags.level_start = true;
   world_.craft_x = 100;
   world_.craft_y = 250;
+  world_.entry_x = 100;
   // 7. Scene 8 keeps the craft's extras for scene 9, which gives them back.
   if (scene_ == 8) {
     kept_ = world_.values;
@@ -239,9 +253,10 @@ bool SceneRunner::load(Game& game, int step) {
   return true;
 }
 
-void SceneRunner::place_fixed_objects(Game&) {
+void SceneRunner::place_fixed_objects(Game& game) {
   if (scene_ == 7) {
     for (const Placed& p : title_controls()) world_.make_object(p.kind, p.x, p.y);
+    title_load(game);
     return;
   }
   if (scene_ == 10) {
@@ -308,7 +323,8 @@ void SceneRunner::run_frame(Game& game) {
     game.input_lost();
     return;
   }
-  // 2. The ending's input (the title's is the menu's).
+  // 2. The title's input, the ending's input.
+  if (step_ == 0) title_frame(game, keys, el);
   if (scene_ == 10) ending_input(keys, el);
   // 3. The palette flash.
   {
@@ -371,7 +387,10 @@ void SceneRunner::run_frame(Game& game) {
       flags.level_complete = true;
     }
   }
+  // The player, in a level.
+  if (level() && step_ != 9) craft_.update(world_, read_controls(game, keys), el, end_timer_);
   if (level()) timed_sounds(el);
+  show_menu(game);
   world_.update_layers(true);
   world_.remove_finished();
   if (world_.game_over_due) {
@@ -390,7 +409,29 @@ void SceneRunner::run_frame(Game& game) {
   const int step_before = step_;
   global_keys(game, keys);
   prev_keys_ = keys;
+  fire_before_ = world_.fire;
   if (step_ == step_before && game.state() == STATE_RUNNING) level_end(game, el);
+}
+
+Controls SceneRunner::read_controls(Game& game, const KeyState& keys) const {
+  Controls c;
+  if (game.settings().joystick && game.joystick_present()) {
+    c.right = joy_.x > 200;
+    c.left = joy_.x < -200;
+    c.up = joy_.y < -200;
+    c.down = joy_.y > 200;
+    c.fire = joy_.buttons[0];
+    c.next_weapon = joy_.buttons[1];
+    return c;
+  }
+  auto down = [&](int code) { return (keys[size_t(code)] & 0x80) != 0; };
+  c.right = down(kp::DIK_RIGHT);
+  c.left = down(kp::DIK_LEFT);
+  c.up = down(kp::DIK_UP);
+  c.down = down(kp::DIK_DOWN);
+  c.fire = down(kp::DIK_SPACE);
+  c.next_weapon = down(kp::DIK_LMENU);
+  return c;
 }
 
 void SceneRunner::ending_input(const KeyState& keys, int32_t el) {
@@ -433,6 +474,7 @@ void SceneRunner::global_keys(Game& game, const KeyState& keys) {
   Values& v = world_.values;
   const uint32_t now = game.devices().clock->now_ms();
   if (step_ == 0) {
+    if (entering_) return;  // the keys spell a name
     // The cheat sequence: each key released within a second of the one before.
     const auto seq = cheat_sequence();
     for (int code = 0; code < 256; ++code) {
@@ -450,18 +492,12 @@ void SceneRunner::global_keys(Game& game, const KeyState& keys) {
     return;
   }
   if (!level()) return;
-  if (pressed(keys, kp::DIK_ESCAPE)) {
-    // The pause menu (its lines are the craft's business); Escape again resumes.
-    if (!menu_open_) {
-      menu_open_ = true;
-      f.paused = true;
-      menu_slot_ = world_.make_object(200, kMenuX, kMenuY);
-    } else {
-      menu_open_ = false;
-      f.paused = false;
-      if (menu_slot_ >= 0 && world_.object(menu_slot_).kind == 200) world_.object(menu_slot_).finished = true;
-      menu_slot_ = -1;
-    }
+  // The pause menu; Escape again resumes. Not once the level is over.
+  if (pressed(keys, kp::DIK_ESCAPE) && (menu_open_ || !f.level_complete)) {
+    if (!menu_open_) open_menu();
+    else close_menu();
+  } else if (menu_open_) {
+    menu_input(game, keys);
   }
   if (released(keys, kp::DIK_P) && !menu_open_ && !f.level_start && !f.level_complete) f.paused = !f.paused;
   if (!f.cheat) return;
@@ -515,6 +551,11 @@ void SceneRunner::level_end(Game& game, int32_t el) {
     for (int b : {sounds_.music, sounds_.end_music})
       if (b >= 0) a.stop(b);
     fade_out_active_ = false;
+    // The core's end is told by the cut-scene; the shell then loads the ending.
+    if (step_ == 8) {
+      game.raise_video_flag();
+      return;
+    }
     const int next = step_ >= 9 ? 0 : step_ + 1;
     game.set_scene_step(next);
     if (!load(game, next)) game.request_end();

@@ -198,6 +198,14 @@ int World::count_family(Family family) const {
   return n;
 }
 
+int World::craft_slot() const {
+  for (int s : layers_[LAYER_CRAFT]) {
+    const Object& o = objects_[size_t(s)];
+    if (!o.finished && (o.kind == sprite::kCraft || o.kind == sprite::kCraftAlt)) return s;
+  }
+  return -1;
+}
+
 int World::end_enemy_slot() const {
   for (int s : layers_[LAYER_END_ENEMY])
     if (!objects_[size_t(s)].finished) return s;

@@ -174,6 +174,9 @@ class World {
   Flags flags;
   std::array<int, 3> view_offsets{};  // modes 1, 2, 3
   int craft_x = 100, craft_y = 250;   // the craft's screen position (positional sound)
+  int entry_x = 100;                  // where the craft comes in (its height is craft_y)
+  // The craft in play (kind 1 or 2), -1 when none is.
+  int craft_slot() const;
   bool contact_handled = false;       // a contact was handled this frame
   bool fire = false;                  // the fire control is held (Space, joystick button 1)
   bool game_over_due = false;         // the game-over banner has gone: the game ends

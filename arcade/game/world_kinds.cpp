@@ -16,12 +16,11 @@ constexpr int kGroundFireMs = 1800, kEndEnemyFireMs = 1100;
 constexpr int kFinalDelayMs = 3300;
 constexpr int kFinalInvulnerableMs = 10000;
 constexpr int kEntryInvulnerableMs = 4000;
-constexpr int kEntryX = 100, kEntryMsPerPixel = 3;  // the craft comes in at its own height
+constexpr int kEntryMsPerPixel = 3;  // the craft comes in at its own height
 constexpr int kCoreCountdownMs = 20000;  // the core turns into the end enemy after this on screen
 constexpr int kFinalExplosionScore = 10000;
 constexpr int kLargeExplosion = 172;
 constexpr int kBannerTravel = 109, kBannerInMs = 11, kBannerOutMs = 9;
-constexpr int kGameOverBanner = 199;
 
 int role_of(const World& w, int kind) {
   const SceneInfo* s = w.info();
@@ -115,8 +114,9 @@ void World::spawn(const QueueEntry& e) {
       o.sy = e.coordinate;
       // Slanted shots climb or sink as they go.
       o.value = kPlayerShotSpeed;
-      o.value2 = e.sprite == 162 ? -250 : e.sprite == 164 ? 250 : 0;
+      o.value2 = e.sprite == 162 ? -250 : e.sprite == 164 ? 250 : e.sprite == 153 ? 120 : 0;
       if (e.sprite == 165) o.value = -kPlayerShotSpeed;
+      if (e.sprite == 154) o.value = kPlayerShotSpeed / 2, o.value2 = 300;  // the bomb falls away
       return;
     }
     case Family::end_enemy: {
@@ -336,9 +336,9 @@ void World::update(int slot) {
         if (running) o.sx += o.move.add(el, kEntryMsPerPixel);
         o.sy = craft_y;
         o.frame = 3;
-        if (o.sx >= kEntryX) {
+        if (o.sx >= entry_x) {
           o.finished = true;
-          craft_x = kEntryX;
+          craft_x = entry_x;
           values.energy = 900;
           values.invulnerable_ms = kEntryInvulnerableMs;
           flags.level_start = false;
@@ -398,7 +398,7 @@ void World::update(int slot) {
         o.value -= o.move.add(el, kBannerOutMs);
         if (o.value <= 0) {
           o.finished = true;
-          if (o.kind == kGameOverBanner) {
+          if (o.kind == sprite::kGameOverBanner) {
             game_over_due = true;
           } else if (values.lives > 0) {
             add_sprite(sprite::kCraftEntry, 0, 0);
@@ -406,6 +406,8 @@ void World::update(int slot) {
               values.alt_craft = false;
               add_sprite(sprite::kShield167, 0, 0);
             }
+          } else {
+            add_sprite(sprite::kGameOverBanner, 0, o.y);  // no craft left: the game is over
           }
         }
       }
@@ -413,7 +415,9 @@ void World::update(int slot) {
       return;
     }
     case Family::glyph:
-      return;  // placed where they show
+      o.sx = o.x;  // the title's column moves them
+      o.sy = o.y;
+      return;
   }
 }
 

@@ -1,10 +1,11 @@
 // Tarvesk: the arcade game's program. It wires the SDL and platform devices to the shell
-// and its scenes, and runs the main loop. The game opens with its cut-scene e.tvd over the
-// title; when it ends the shell goes on to the next step, the first level. A failure ends
-// with the game's own error box.
+// and its scenes, and runs the main loop from the title. A failure ends with the game's
+// own error box.
 //
-//   Tarvesk [--headless] [--window] [--frames N] [--seed N] [--screenshot DIR] [--data DIR]
+//   Tarvesk [--headless] [--window] [--intro] [--frames N] [--seed N] [--screenshot DIR] [--data DIR]
 //
+// --intro shows the cut-scene e.tvd first (as the game does after the last level) and goes
+// on to the first level;
 // --headless runs on SDL's dummy display and sound with the simulated clock (as does a
 // machine without a display); --frames ends after N passes of the loop (closing as the
 // window's close does); --screenshot writes the last picture shown to
@@ -30,7 +31,7 @@ using namespace tarvesk;
 namespace {
 
 struct Options {
-  bool headless = false, window = false;
+  bool headless = false, window = false, intro = false;
   long frames = -1;
   std::string screenshot_dir, data_dir = kDefaultDataDir;
 };
@@ -45,7 +46,7 @@ bool number(const char* text, long* out) {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: Tarvesk [--headless] [--window] [--frames N] [--seed N] [--screenshot DIR] [--data DIR]\n");
+               "usage: Tarvesk [--headless] [--window] [--intro] [--frames N] [--seed N] [--screenshot DIR] [--data DIR]\n");
   return 2;
 }
 
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     long n = 0;
     if (a == "--headless") o.headless = true;
     else if (a == "--window") o.window = true;
+    else if (a == "--intro") o.intro = true;
     else if (a == "--frames" && i + 1 < argc && number(argv[i + 1], &n)) o.frames = n, ++i;
     else if (a == "--seed" && i + 1 < argc && number(argv[i + 1], &n)) kp::seed_random(uint32_t(n)), ++i;
     else if (a == "--screenshot" && i + 1 < argc) o.screenshot_dir = argv[++i];
@@ -116,8 +118,8 @@ int main(int argc, char** argv) {
     let_go();
     return 1;
   }
-  // The cut-scene opens the game; the shell then loads the step after the title's.
-  game.raise_video_flag();
+  // On request the cut-scene comes first; the shell then loads the step after the title's.
+  if (o.intro) game.raise_video_flag();
 
   long passes = 0;
   int shown = 0, count = 0;

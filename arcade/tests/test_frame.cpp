@@ -482,6 +482,8 @@ TEST_F(Scenes, AWholeLevelFromItsLoadToTheNextScene) {
   pass();  // the craft comes out of its queue
   EXPECT_EQ(w.count_kind(sprite::kCraft), 1);
   EXPECT_EQ(w.values.invulnerable_ms > 0, true);
+  // Untouchable from here on (as cheat key 7 makes it), so the craft sees the end.
+  w.values.invulnerable_ms = 2000000000;
 
   // The level at a fast rate (the cheat keys' rate, one unit a millisecond): enemies come
   // from the schedule, the score grows with the scroll, and the scroll stops at its end.

@@ -31,14 +31,23 @@ class SdlWindow : public Window {
   void destroy() override;
   bool minimised() override;
   bool foreground() override;
+  void minimise() override;
   // Takes SDL's events until one matters to the game (or none is left).
   bool next_event(WindowEvent* event) override;
 
   SDL_Window* handle() const { return window_; }
   // Where the game's picture is: the window's drawable size.
   void size(int* width, int* height) const;
+  // The mouse buttons pressed since the last call (SDL_BUTTON masks): a click shorter than
+  // a frame still counts.
+  uint32_t take_mouse_presses() {
+    const uint32_t p = mouse_presses_;
+    mouse_presses_ = 0;
+    return p;
+  }
 
  private:
+  uint32_t mouse_presses_ = 0;
   bool full_screen_;
   bool video_ = false;
   SDL_Window* window_ = nullptr;

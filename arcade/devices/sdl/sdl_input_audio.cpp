@@ -115,7 +115,7 @@ void SdlPointer::set_cursor(Cursor cursor) {
 MouseState SdlPointer::mouse() {
   MouseState m;
   int x = 0, y = 0, w = 0, h = 0;
-  const Uint32 buttons = SDL_GetMouseState(&x, &y);
+  const Uint32 buttons = SDL_GetMouseState(&x, &y) | window_.take_mouse_presses();
   window_.size(&w, &h);
   window_to_picture(x, y, w, h, &m.x, &m.y);
   m.left = (buttons & SDL_BUTTON_LMASK) != 0;

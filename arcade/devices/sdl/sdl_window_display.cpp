@@ -79,6 +79,10 @@ void SdlWindow::destroy() {
   video_ = false;
 }
 
+void SdlWindow::minimise() {
+  if (window_) SDL_MinimizeWindow(window_);
+}
+
 bool SdlWindow::minimised() { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED); }
 
 bool SdlWindow::foreground() {
@@ -125,6 +129,9 @@ bool SdlWindow::next_event(WindowEvent* event) {
           *event = {WindowEventKind::system_key, false, 0};
           return true;
         }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.windowID == SDL_GetWindowID(window_)) mouse_presses_ |= SDL_BUTTON(e.button.button);
         break;
       default:
         break;  // keys and the mouse are read as states
