@@ -11,6 +11,7 @@
 #include "kplatform/paths.h"
 #include "scene/wld_writer.h"
 #include "textures/quantise.h"
+#include "media/media.h"
 #include "world/land.h"
 
 namespace content {
@@ -138,6 +139,19 @@ GenerateResult generate_land(const std::string& data_directory, void (*progress)
   Kavrel_engine_close();
   // The partition cache of the text world is not part of the data.
   kp::file_delete(join(world_dir, "land.bsp"));
+  return result;
+}
+
+GenerateResult generate_game_data(const std::string& data_directory, void (*progress)(const std::string&)) {
+  GenerateResult result = generate_land(data_directory, progress);
+  if (!result.ok()) return result;
+  const std::pair<const char*, bool (*)(const std::string&, std::vector<std::string>*, std::string*)> steps[] = {
+      {"soldier models", write_soldier_models}, {"sounds", write_sounds}, {"pictures", write_pictures}};
+  for (const auto& [what, write] : steps) {
+    if (progress) progress(what);
+    if (!write(data_directory, &result.files, &result.error)) break;
+  }
+  Kavrel_engine_close();
   return result;
 }
 
