@@ -96,8 +96,8 @@ Skeleton pose(const PoseParams& q) {
   // Upper body.
   const Vec3 spine = pitch_dir(Vec3{0, 0, 1}, q.lean);
   k.forward = pitch_dir(Vec3{1, 0, 0}, q.lean);
-  k.neck = k.pelvis + spine * (20 + 0.4 * q.breathe);
-  k.top = k.neck + spine * 10.5;
+  k.neck = k.pelvis + spine * (18.5 + 0.4 * q.breathe);
+  k.top = k.neck + spine * 9.5;
   const Vec3 left{0, 1, 0};
   for (int side = 0; side < 2; side++)
     k.shoulder[side] = k.neck + left * (side == 0 ? 9.5 : -9.5) - spine * 2.5;
@@ -431,7 +431,7 @@ md2::Model make_soldier_model(const SoldierModelPlan& plan) {
     for (int i = 0; i < d.frames; i++) {
       const Skeleton k = pose(d.at(i, d.frames));
       md2::Frame fr;
-      char number[8];
+      char number[16];
       std::snprintf(number, sizeof number, "%02d", i + 1);
       fr.name = std::string(d.name) + number;
       for (const Limb& l : limbs(k, plan.detailed)) builder.box(l, fr.vertices, first, plan.detailed);
