@@ -263,6 +263,7 @@ struct Limb {
   Vec3 front;
   Region region;
   Region front_region;  // the side facing `front`
+  bool inward = false;  // seen from inside (the player's own body, whose inside the eye is)
 };
 
 class MeshBuilder {
@@ -324,7 +325,7 @@ class MeshBuilder {
         const auto& a = verts[base + static_cast<size_t>(c)];
         box_middle = box_middle + Vec3{a[0], a[1], a[2]} * 0.125;
       }
-      const bool outward_ccw = dot(cross(at(1) - at(0), at(2) - at(0)), middle - box_middle) > 0;
+      const bool outward_ccw = (dot(cross(at(1) - at(0), at(2) - at(0)), middle - box_middle) > 0) != l.inward;
       if (outward_ccw) {
         tris_.push_back({{v(0), v(2), v(1)}, {tc[0], tc[2], tc[1]}});
         tris_.push_back({{v(0), v(3), v(2)}, {tc[0], tc[3], tc[2]}});
@@ -389,7 +390,15 @@ std::vector<Limb> limbs(const Skeleton& k, bool detailed) {
     out.push_back({k.knee[s], k.ankle[s], 5.5, 6, f, kTrousers, kTrousers});
   }
   out.push_back({k.grip - k.rifle_dir * 9, k.grip + k.rifle_dir * 14, 2.4, 4, Vec3{0, 0, 1}, kMetal, kMetal});  // rifle
-  if (!detailed) return out;
+  if (!detailed) {
+    // The low model is also the player's body, with the eye at its middle: an engine's test
+    // against an object skips the sides that have the eye behind them, so a shell seen
+    // from inside round the middle of the body is what enemies' shots meet. From outside it
+    // hides within the body.
+    const Vec3 middle = (k.pelvis + k.neck) * 0.5;
+    out.push_back({middle - spine * 14, middle + spine * 12, 16, 30, f, kJacket, kJacket, true});
+    return out;
+  }
   out.push_back({k.pelvis - spine * 3, k.pelvis + spine * 4, 16, 10, f, kTrousers, kTrousers});  // hips
   out.push_back({k.pelvis + spine * 6, k.neck - spine * 3, 17.8, 11.4, f, kVest, kVest});       // the vest
   for (int s = 0; s < 2; s++) {

@@ -71,6 +71,46 @@ TEST(SoldierModels, LoadWithEverySequenceTheirMuzzlesAndSize) {
   }
 }
 
+TEST(SoldierModels, ThePlayersBodyStopsShotsFromEverySideWithTheEyeInside) {
+  // The player's body is the low enemy model with the eye at its middle; the engine's test
+  // against an object skips the sides with the eye behind them, so shots must meet the
+  // shell seen from inside.
+  content_test::EngineSession session;
+  ASSERT_EQ(Kavrel_engine_load_world(nullptr, "", "", VIEWER_MODE), 0);
+  KAVREL_HANDLE body =
+      Kavrel_object_create_from_file(data(std::string(names::kModelsDirectory) + "/lESoldier.md2").c_str());
+  ASSERT_NE(body, nullptr);
+  Kavrel_object_set_location(body, 0, 0, 100);
+  KAVREL_HANDLE eye = Kavrel_camera_create("eye");
+  Kavrel_camera_set_location(eye, 1, 0, 100);  // the body chases the eye 1 behind it
+  Kavrel_camera_set_direction(eye, -1, 0, 0);
+  ASSERT_EQ(Kavrel_engine_set_default_rendering_window_size(0, 0, 64, 48), 0);
+  ASSERT_NE(Kavrel_engine_render_on_bitmap(nullptr, eye), nullptr);
+  for (int k = 0; k < 8; k++) {
+    const double a = k * 3.14159265358979323846 / 4, d[2] = {std::cos(a), std::sin(a)};
+    const double from[3] = {300 * d[0], 300 * d[1], 100}, to[3] = {-300 * d[0], -300 * d[1], 100};
+    KAVREL_HANDLE polygon = nullptr, object = nullptr;
+    double hit[3];
+    EXPECT_EQ(Kavrel_engine_is_movement_possible(from, to, &polygon, hit, &object), 0) << "a shot from " << k * 45;
+    EXPECT_EQ(object, body) << "a shot from " << k * 45;
+  }
+  // Without such a shell (the detailed model) shots pass through the body round the eye.
+  Kavrel_object_disable(body);
+  KAVREL_HANDLE detailed =
+      Kavrel_object_create_from_file(data(std::string(names::kModelsDirectory) + "/ESoldier.md2").c_str());
+  ASSERT_NE(detailed, nullptr);
+  Kavrel_object_set_location(detailed, 0, 0, 100);
+  int through = 0;
+  for (int k = 0; k < 8; k++) {
+    const double a = k * 3.14159265358979323846 / 4, d[2] = {std::cos(a), std::sin(a)};
+    const double from[3] = {300 * d[0], 300 * d[1], 100}, to[3] = {-300 * d[0], -300 * d[1], 100};
+    KAVREL_HANDLE polygon = nullptr, object = nullptr;
+    double hit[3];
+    through += Kavrel_engine_is_movement_possible(from, to, &polygon, hit, &object) == 1;
+  }
+  EXPECT_GT(through, 0);
+}
+
 TEST(SoldierModels, MuzzleIsTheRiflesEndAheadOfTheManInEveryFrame) {
   // Authored facing +x: in every frame of the standing sequences the muzzle triangle is the
   // model's farthest point along +x, at chest height.

@@ -96,6 +96,7 @@ TEST_F(MissionContract, EveryNameTheGameLooksUpResolves) {
     EXPECT_GT(Kavrel_group_get_number_of_polygons(g), 0) << name;
   }
   EXPECT_NE(Kavrel_camera_get_using_name(names::kPlayerCamera), nullptr);
+  EXPECT_EQ(Kavrel_object_get_speed_units(), 1) << "speeds are per second, as the game gives them";
   for (const char* post : {names::kGuardPost1, names::kGuardPost2})
     EXPECT_NE(Kavrel_polygon_get_handle_using_name(post), nullptr) << post;
   EXPECT_NE(Kavrel_object_get_polygon(object(names::kObjectTurret), names::kPolygonTurretMuzzle), nullptr);
