@@ -114,6 +114,12 @@ TEST_F(MissionContract, ObjectsHaveTheShapesTheGameNeeds) {
     ASSERT_FALSE(polys.empty()) << blast;
     EXPECT_NE(Kavrel_polygon_get_animation(polys[0]), nullptr) << blast;
   }
+  // The explosion's pictures are see-through round the fire.
+  KAVREL_HANDLE boom = Kavrel_animation_get_handle(names::kAnimationExplosion);
+  ASSERT_NE(boom, nullptr);
+  ASSERT_EQ(Kavrel_animation_get_number_of_frames(boom), names::kExplosionFrames);
+  for (int k = 0; k < names::kExplosionFrames; k++)
+    EXPECT_GE(Kavrel_animation_get_frame_transparent_index(boom, ANIMATION_SIDE_FRONT, k), 0) << "frame " << k;
   // The clouds: a first polygon of exactly four points, facing down, with a bitmap.
   const auto clouds = polygons_of(object(names::kObjectClouds));
   ASSERT_FALSE(clouds.empty());

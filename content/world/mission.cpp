@@ -428,7 +428,7 @@ namespace content {
 
 namespace {
 
-// A fireball growing and fading over black (drawn adding light, so the black shows nothing).
+// A fireball growing and turning to smoke; round it the picture is see-through.
 RgbImage make_explosion(int w, int h, int frame) {
   RgbImage img(w, h, rgb255(0, 0, 0));
   const double t = (frame + 0.5) / names::kExplosionFrames;
@@ -438,13 +438,16 @@ RgbImage make_explosion(int w, int h, int frame) {
       const double dx = (x + 0.5 - w / 2.0) / radius, dy = (y + 0.5 - h / 2.0) / radius;
       const double n = fractal_noise(x / 7.0 + frame * 3.1, y / 7.0 - frame * 1.7, 811, 3);
       const double d = std::sqrt(dx * dx + dy * dy) - 0.35 * (n - 0.5);
-      if (d >= 1) continue;
+      if (d >= 1) {
+        img.set_transparent(x, y, true);
+        continue;
+      }
       const double core = std::clamp(1 - d, 0.0, 1.0);
-      Rgb fire = mix(rgb255(140, 30, 8), rgb255(255, 210, 90), core * heat * 1.3);
+      Rgb fire = mix(rgb255(170, 50, 10), rgb255(255, 210, 90), std::min(1.0, core * heat * 1.6));
       fire = mix(fire, rgb255(255, 255, 220), std::max(0.0, core - 0.6) * heat * 2);
       // Late frames turn to dark smoke.
-      fire = mix(fire, rgb255(40, 36, 34), std::clamp(t * 1.4 - 0.5, 0.0, 0.9));
-      img.at(x, y) = scale(fire, std::min(1.0, core * 2.2));
+      fire = mix(fire, rgb255(48, 44, 40), std::clamp(t * 1.4 - 0.5, 0.0, 0.9));
+      img.at(x, y) = fire;
     }
   return img;
 }

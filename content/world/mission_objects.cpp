@@ -304,7 +304,6 @@ std::vector<Face> explosion_faces(const std::string& animation, double size) {
     const Vec3 u{std::cos(a) * h, std::sin(a) * h, 0};
     Face f;
     f.animation = animation;
-    f.glass = "LIGHT_SOURCE_GLASS";  // the black round the fire adds nothing
     f.red = f.green = f.blue = 255;
     const Vec3 corners[4] = {u * -1 + Vec3{0, 0, -h}, u + Vec3{0, 0, -h}, u + Vec3{0, 0, h}, u * -1 + Vec3{0, 0, h}};
     const double uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
@@ -338,9 +337,9 @@ std::vector<Face> effect_faces(const std::string& name) {
     // Muzzle flashes: a star facing along the barrel and a flame cone crossed along it.
     const double s = name == "PFIRE" ? 0.6 : name == "VFIRE" ? 1.1 : 1.0;
     const Paint flame{255, 200, 70};
-    two_sided(star({0, 0, 0}, 9 * s, 3.5 * s, 6, kY, kZ), flame, kX * -1, "LIGHT_SOURCE_GLASS");
-    two_sided({{0, -3 * s, 0}, {-18 * s, 0, 0}, {0, 3 * s, 0}}, flame, kZ, "LIGHT_SOURCE_GLASS");
-    two_sided({{0, 0, -3 * s}, {-18 * s, 0, 0}, {0, 0, 3 * s}}, flame, kY, "LIGHT_SOURCE_GLASS");
+    two_sided(star({0, 0, 0}, 9 * s, 3.5 * s, 6, kY, kZ), flame, kX * -1);
+    two_sided({{0, -3 * s, 0}, {-18 * s, 0, 0}, {0, 3 * s, 0}}, flame, kZ);
+    two_sided({{0, 0, -3 * s}, {-18 * s, 0, 0}, {0, 0, 3 * s}}, flame, kY);
   } else if (name == "Iskra") {
     two_sided(star({0, 0, 0}, 2.5, 0.8, 4, kY, kZ), Paint{255, 250, 200}, kX * -1);
   } else if (name == "SPLASH") {
