@@ -153,8 +153,10 @@ Skeleton pose(const PoseParams& q) {
   }
   if (q.fling > 0) {
     // The rifle leaves the hands.
-    k.grip = lerp(k.grip, k.pelvis + Vec3{22, -12, -up_z + 2}, q.fling);
-    k.rifle_dir = normalized(lerp(k.rifle_dir, Vec3{0.3, -1, 0}, q.fling));
+    // (Across the body and near the feet' plane of its x, so that it lies on the ground
+    // beside a body fallen either way.)
+    k.grip = lerp(k.grip, Vec3{1, -16, k.pelvis.z - 4}, q.fling);
+    k.rifle_dir = normalized(lerp(k.rifle_dir, Vec3{0, -1, 0.05}, q.fling));
     k.muzzle = k.grip + k.rifle_dir * 26;
     k.magazine_top = k.grip + k.rifle_dir * 5;
     k.magazine_dir = Vec3{0, 0, -1};
@@ -210,7 +212,7 @@ PoseParams dying(double t, double dir, bool blast) {
   t = clamp01(t);
   q.slump = std::sin(kPi * std::min(t, 0.6) / 1.2) * (1 - ease((t - 0.6) / 0.4)) * 0.8;
   q.fall = dir * (kPi / 2) * t * t;
-  q.fling = blast ? ease(t * 2) : ease(t) * 0.6;
+  q.fling = blast ? ease(t * 2) : ease(t);
   q.shift = blast ? dir * 25 * ease(t) : 0;
   q.lean = 0.1 + 0.3 * t * (dir > 0 ? 1 : -0.5);
   return q;
