@@ -4,9 +4,11 @@
 // tolerance allows for rounding; KAVREL_UPDATE_GOLDEN=1 writes new golden pictures instead.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "content_names.h"
 #include "kavrel_api.h"
@@ -122,6 +124,37 @@ TEST_F(Pictures, TheConvoyOnItsRoad) {
   const double at[3] = {(truck[0] + jeep[0]) / 2, (truck[1] + jeep[1]) / 2, truck[2]};
   const double eye[3] = {at[0] - 560, at[1] - 360, at[2] + 230};
   expect_golden(render(eye, at), "convoy");
+}
+
+}  // namespace
+
+namespace {
+
+// The viewer's showing: every soldier stands at its start point with its feet on the ground.
+TEST_F(Pictures, SoldiersStandAtTheirStartPointsOnTheGround) {
+  const std::vector<KAVREL_HANDLE> soldiers =
+      content::place_soldiers(data(names::kModelsDirectory), data(names::kBitmapsDirectory));
+  ASSERT_EQ(soldiers.size(), 5u + 2u + 6u);
+  for (size_t i = 0; i < soldiers.size(); i++) {
+    SCOPED_TRACE(i);
+    double box[6];
+    ASSERT_EQ(Kavrel_object_get_bounding_box(soldiers[i], box), 0);
+    const double x = (box[0] + box[3]) / 2, y = (box[1] + box[4]) / 2;
+    if (i < 5) {
+      EXPECT_LT(std::hypot(x - names::kEnemyStarts[i].x, y - names::kEnemyStarts[i].y), 20);
+    } else if (i >= 7) {
+      EXPECT_LT(std::hypot(x - names::kStaffStarts[i - 7].x, y - names::kStaffStarts[i - 7].y), 20);
+    }
+    // The ground under the soldier, with the soldier itself out of the way.
+    Kavrel_object_disable(soldiers[i]);
+    const double from[3] = {x, y, (box[2] + box[5]) / 2}, to[3] = {x, y, -100000000};
+    KAVREL_HANDLE polygon = nullptr, object = nullptr;
+    double hit[3];
+    ASSERT_EQ(Kavrel_engine_is_movement_possible(from, to, &polygon, hit, &object), 0);
+    Kavrel_object_enable(soldiers[i]);
+    EXPECT_NEAR(box[2], hit[2], 3) << "feet on the ground";
+    EXPECT_NE(Kavrel_object_get_3D_sequence(soldiers[i]), nullptr);
+  }
 }
 
 }  // namespace

@@ -478,7 +478,7 @@ Scene build_land_scene(const LandTextureFacts& facts) {
   const Vec3 barrier_at = main_road.point_at(barrier_s), across = main_road.direction_at(barrier_s);
   const Vec3 left{-across.y, across.x, 0};
   const Vec3 post_at = barrier_at + left * (kMainRoadWidth / 2 + 18);
-  const Vec3 far_side = barrier_at - left * (kMainRoadWidth / 2 + 40);
+  const Vec3 far_side = barrier_at - left * (kMainRoadWidth / 2 + 75);  // clear of the beam
   add_pad(scene, ground, names::kGroupCheckpoint, names::kGuardPost2, far_side.x, far_side.y);
   scene.add_group(names::kGroupBarrier, names::kGroupCheckpoint, Vec3{post_at.x, post_at.y, barrier_at.z});
   const double angle = std::atan2(left.y, left.x) * 180 / 3.14159265358979323846;
