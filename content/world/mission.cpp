@@ -48,7 +48,6 @@ DynamicObject stored(const std::string& name, std::vector<Face> faces, const Vec
   return o;
 }
 
-
 // The depot: templates and wrecks in a row far below the ground in the north-east corner,
 // out of sight and out of every ground probe's way until the game copies or moves them.
 Vec3 depot(int slot) { return Vec3{4200.0 + (slot % 8) * 400.0, 4600.0 + (slot / 8) * 400.0, -2500}; }
@@ -71,6 +70,7 @@ Face bitmap_box_side(std::vector<Vec3> corners, const std::string& bitmap, const
   return f;
 }
 
+// Stacks of crates round (x, y), one to three high, turned at random (from `seed`).
 void add_crates(Scene& scene, const HeightField& ground, const std::string& group, double x, double y, int stacks,
                 uint32_t seed) {
   for (int k = 0; k < stacks; k++) {
@@ -89,7 +89,7 @@ void add_crates(Scene& scene, const HeightField& ground, const std::string& grou
   }
 }
 
-// A street lamp: a pole with a bright head leaning over `toward`.
+// A street lamp: a pole with an arm and a bright head.
 void add_lamp(Scene& scene, const HeightField& ground, const std::string& group, double x, double y) {
   const double z0 = ground.surface_height(x, y);
   BoxPlan pole = part(x, y, 6, 6, z0 - 2, z0 + 120, 90, 92, 96);
