@@ -7,6 +7,7 @@
 #include "content_names.h"
 #include "soldiers/soldier.h"
 #include "textures/noise.h"
+#include "textures/texture_recipes.h"
 #include "world/mission_objects.h"
 
 namespace content {
@@ -197,10 +198,14 @@ DynamicObject zone() {
   const double x0 = -950, x1 = 2550, y0 = 820, y1 = 3450, z0 = -300, z1 = 1200;
   const Vec3 c[4] = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}};
   const Vec3 middle{(x0 + x1) / 2, (y0 + y1) / 2, 0};
+  const Rgb h = horizon_colour();
+  const int haze[3] = {static_cast<int>(std::lround(h.r * 255)), static_cast<int>(std::lround(h.g * 255)),
+                       static_cast<int>(std::lround(h.b * 255))};
   for (int k = 0; k < 4; k++) {
     const Vec3 a = c[k], b = c[(k + 1) % 4];
-    o.faces.push_back(colour_face({{a.x, a.y, z0}, {b.x, b.y, z0}, {b.x, b.y, z1}, {a.x, a.y, z1}}, 255, 0, 255,
-                                  middle - (a + b) * 0.5));
+    // Coloured as the haze, for tools that draw the world without hiding it as the game does.
+    o.faces.push_back(colour_face({{a.x, a.y, z0}, {b.x, b.y, z0}, {b.x, b.y, z1}, {a.x, a.y, z1}}, haze[0], haze[1],
+                                  haze[2], middle - (a + b) * 0.5));
   }
   return o;
 }
