@@ -184,6 +184,8 @@ bool load_world(std::string* why) {
     *why = std::string("the engine could not load the world: ") + Kavrel_engine_get_last_error();
     return false;
   }
+  // The player's zone is a boundary the game only ever tests movements against, never draws.
+  if (KAVREL_HANDLE zone = Kavrel_object_get_object_using_name(names::kObjectZone)) Kavrel_object_disable(zone);
   g_camera = Kavrel_camera_get_using_name(names::kPlayerCamera);
   if (!g_camera) g_camera = Kavrel_camera_get_first_camera();
   if (!g_camera) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "kavrel_api.h"
+#include "world/showing.h"
 #include "kplatform/clock.h"
 #include "kplatform/dc.h"
 #include "kplatform/files.h"
@@ -458,7 +459,21 @@ int main(int argc, char** argv) {
     Kavrel_background_use(sky);
   }
 
+  // The game's mission world is shown as the game starts it: its templates hidden, the
+  // vehicles on their tracks, the soldiers at their start points, the eye 30 higher.
+  const bool mission = content::is_mission_world();
+  if (mission) {
+    content::hide_what_the_game_hides();
+    const std::string models = (world_dir.empty() ? std::string(".") : world_dir) + "/../models";
+    if (kp::dir_exists(models) && content::place_soldiers(models, bitmaps).empty())
+      std::fprintf(stderr, "kavrel-view: could not place the soldiers from %s\n", models.c_str());
+  }
+
   KAVREL_HANDLE camera = Kavrel_camera_get_using_name("camera");
+  if (camera && mission) {
+    double at[3];
+    if (Kavrel_camera_get_location(camera, at) == 0) Kavrel_camera_set_location(camera, at[0], at[1], at[2] + 30);
+  }
   if (!camera) camera = Kavrel_camera_get_first_camera();
   if (!camera) camera = Kavrel_camera_create("camera");
   if (!camera) return failed("the world has no camera and none could be made");

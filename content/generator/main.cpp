@@ -13,7 +13,8 @@ namespace {
 void usage(FILE* to) {
   std::fprintf(to,
                "usage: kavrel-content DATA_DIR [--contact-sheet FILE.png] [--quiet]\n"
-               "Writes the world VuzuRoviv/land (.wld, .kavrel and bitmaps) into DATA_DIR.\n");
+               "Writes the world VuzuRoviv/land (.wld, .kavrel and bitmaps), the soldier models, the\n"
+               "sounds and the pictures of the game into DATA_DIR.\n");
 }
 
 void print_step(const std::string& line) { std::printf("kavrel-content: %s\n", line.c_str()); }
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
     usage(stderr);
     return 2;
   }
-  content::GenerateResult result = content::generate_land(data_dir, quiet ? nullptr : print_step);
+  content::GenerateResult result = content::generate_game_data(data_dir, quiet ? nullptr : print_step);
   if (!result.ok()) {
     std::fprintf(stderr, "kavrel-content: FAILED: %s\n", result.error.c_str());
     return 1;

@@ -37,6 +37,7 @@ struct Face {
   std::string animation;  // a bitmap animation's name, shown instead of `bitmap`
   int red = 128, green = 128, blue = 128;
   int transparent_index = -1;  // the engine's number of the colour that is not drawn
+  std::string glass;           // "" opaque, else a glass word such as NORMAL_GLASS
   std::vector<Vertex> points;
 };
 
@@ -82,6 +83,9 @@ struct DynamicObject {
   // NO_CHASE, CHASE_TRACK, CHASE_TRACK_AIRPLANE, CHASE_PHYSICS, ...; "_FALL<height>" after a
   // track type drops the object onto the ground, that high above it.
   std::string chase_type = "NO_CHASE";
+  std::string chase;  // the object it chases, "" for none
+  Vec3 chase_offset;  // where, in the chased object's space
+  double softness = 0;  // 0: the engine's own
   double speed = 0;  // units per second along its way
   // CHASE_PHYSICS: degrees turned about its own x, y, z axes each step.
   Vec3 rotation;

@@ -25,7 +25,9 @@ void write_face(std::string& out, const Face& f, const Vec3& origin) {
     out += "\t\tBITMAP: ANIMATION " + f.animation + "\n";
   else if (!f.bitmap.empty())
     out += "\t\tBITMAP: " + f.bitmap + "\n";
-  if (f.transparent_index >= 0) out += "\t\tTRANSPARENT: " + std::to_string(f.transparent_index) + " DISABLE_BLENDING\n";
+  if (f.transparent_index >= 0 || !f.glass.empty())
+    out += "\t\tTRANSPARENT: " + std::to_string(f.transparent_index) + " " +
+           (f.glass.empty() ? std::string("DISABLE_BLENDING") : f.glass) + "\n";
   out += "\t\tNUM_OF_POINTS: " + std::to_string(f.points.size()) + "\n";
   for (const Vertex& v : f.points)
     out += "\t\t\t" + vec(v.p - origin) + "  " + world_number(v.u) + " " + world_number(v.v) + "  " +
@@ -44,7 +46,8 @@ void write_dynamic(std::string& out, const DynamicObject& o) {
   out += "\t\tTYPE: " + (o.type.empty() ? std::string("OBJECT") : o.type) + "\n";
   out += std::string("\t\tCONTROL: ") + (o.player ? "PLAYER" : "COMPUTER") + "\n";
   out += "\t\tTRACK: " + (o.track.empty() ? std::string("NO_TRACK") : o.track + " " + vec(o.track_offset)) + "\n";
-  out += "\t\tCHASE: NO_CHASE\n\t\tCHASE_TYPE: " + o.chase_type + "\n";
+  out += "\t\tCHASE: " + (o.chase.empty() ? std::string("NO_CHASE") : o.chase + " " + vec(o.chase_offset)) + "\n";
+  out += "\t\tCHASE_TYPE: " + o.chase_type + (o.softness > 0 ? " " + world_number(o.softness) : std::string()) + "\n";
   if (o.chase_type != "NO_CHASE" || length(o.rotation) != 0)
     out += "\t\tPHYSICS: SPEED: " + world_number(o.speed) +
            " 0 0 FORCE: 0 0 0 MAX_SPEED: 1000 FRICTION: 0 ELASTICITY: 0\n\t\tROTATION: OBJECT_SPACE " +

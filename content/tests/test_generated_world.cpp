@@ -24,7 +24,7 @@ class GeneratedWorld : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = std::make_unique<TempDir>();
-    result_ = std::make_unique<content::GenerateResult>(content::generate_land(dir_->path));
+    result_ = std::make_unique<content::GenerateResult>(content::generate_game_data(dir_->path));
   }
   static void TearDownTestSuite() {
     result_.reset();
@@ -83,9 +83,10 @@ TEST_F(GeneratedWorld, BothFormatsLoadWithTheirNamedContents) {
   ASSERT_EQ(load(names::kWorldBinaryFile, USE_MIPMAP_FINE), 0) << Kavrel_engine_get_last_error();
   expect_named_contents("binary world");
   EXPECT_EQ(content_test::count_polygons(), from_text);
-  // A few thousand polygons: the game stays fast.
+  // A few thousand polygons (the mission's vehicles, templates and sky among them): the
+  // game stays fast.
   EXPECT_GT(from_text, 1000);
-  EXPECT_LT(from_text, 6000);
+  EXPECT_LT(from_text, 8000);
 }
 
 // Polygons as written (editor mode keeps them unsplit): the ground faces up, every wall
@@ -168,7 +169,7 @@ TEST_F(GeneratedWorld, EveryBitmapExistsAndLoads) {
 
 TEST_F(GeneratedWorld, TwoRunsWriteTheSameBytes) {
   TempDir again;
-  const content::GenerateResult second = content::generate_land(again.path);
+  const content::GenerateResult second = content::generate_game_data(again.path);
   ASSERT_TRUE(second.ok()) << second.error;
   ASSERT_EQ(second.files, result_->files);
   for (const std::string& f : result_->files) {

@@ -12,6 +12,7 @@
 #include "scene/wld_writer.h"
 #include "textures/quantise.h"
 #include "sounds/land_sounds.h"
+#include "media/media.h"
 #include "world/land.h"
 
 namespace content {
@@ -90,6 +91,7 @@ GenerateResult generate_land(const std::string& data_directory, void (*progress)
     if (image.has_transparency()) {
       entry.transparent_index = engine_colour_number(written, kTransparentFileIndex);
       if (t.name == names::kBitmapFence) facts.fence_transparent_index = entry.transparent_index;
+      facts.transparent_numbers[t.name] = entry.transparent_index;
     }
     result.pictures.push_back(entry);
     result.files.push_back(std::string(names::kBitmapsDirectory) + "/" + file);
@@ -126,6 +128,18 @@ GenerateResult generate_land(const std::string& data_directory, void (*progress)
   if (Kavrel_engine_load_world(names::kWorldTextFile, world_dir.c_str(), bitmaps_dir.c_str(), kLoadFlags) != 0)
     return fail("the engine could not load " + std::string(names::kWorldTextFile) + engine_error());
   result.loaded_polygons = count_polygons(nullptr);
+  // The text format names an animation's pictures without their see-through colour: the
+  // explosion's frames get theirs here, and the binary world keeps them.
+  if (KAVREL_HANDLE boom = Kavrel_animation_get_handle(names::kAnimationExplosion)) {
+    for (int k = 0; k < names::kExplosionFrames; k++) {
+      const std::string frame = std::string(names::kBitmapExplosion) + std::to_string(k);
+      const auto number = facts.transparent_numbers.find(frame);
+      if (number == facts.transparent_numbers.end()) return fail("the picture " + frame + " has no see-through colour");
+      KAVREL_HANDLE b = Kavrel_bitmap_load((frame + ".bmp").c_str(), number->second);
+      if (!b || Kavrel_animation_set_bitmap(boom, ANIMATION_SIDE_FRONT, k, b) != 0)
+        return fail("cannot give the explosion its picture " + frame + engine_error());
+    }
+  }
   const std::string binary = join(world_dir, names::kWorldBinaryFile);
   if (Kavrel_engine_save(binary.c_str(), nullptr, 0) != 0)
     return fail("the engine could not save " + binary + engine_error());
@@ -154,6 +168,19 @@ GenerateResult generate_land(const std::string& data_directory, void (*progress)
   Kavrel_engine_close();
   // The partition cache of the text world is not part of the data.
   kp::file_delete(join(world_dir, "land.bsp"));
+  return result;
+}
+
+GenerateResult generate_game_data(const std::string& data_directory, void (*progress)(const std::string&)) {
+  GenerateResult result = generate_land(data_directory, progress);
+  if (!result.ok()) return result;
+  const std::pair<const char*, bool (*)(const std::string&, std::vector<std::string>*, std::string*)> steps[] = {
+      {"soldier models", write_soldier_models}, {"sounds", write_sounds}, {"pictures", write_pictures}};
+  for (const auto& [what, write] : steps) {
+    if (progress) progress(what);
+    if (!write(data_directory, &result.files, &result.error)) break;
+  }
+  Kavrel_engine_close();
   return result;
 }
 

@@ -22,4 +22,9 @@ struct GenerateResult {
 // `progress` (may be null) is told each step in a line of text.
 GenerateResult generate_land(const std::string& data_directory, void (*progress)(const std::string&) = nullptr);
 
+// The land and everything else the game reads: the soldier models, the sounds, the splash
+// pictures and the game window's pictures.
+GenerateResult generate_game_data(const std::string& data_directory,
+                                  void (*progress)(const std::string&) = nullptr);
+
 }  // namespace content

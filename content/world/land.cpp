@@ -2,6 +2,9 @@
 // All placement is fixed numbers and seeded noise, so every run builds the same world.
 #include "world/land.h"
 
+#include "world/mission.h"
+#include "world/mission_objects.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -163,7 +166,7 @@ BuildingPlan garage() {
 BuildingPlan store() {
   BuildingPlan b;
   b.name = names::kGroupStore;
-  b.centre = {1250, 2980, 0};
+  b.centre = {1450, 2950, 0};
   b.length = 380;
   b.depth = 220;
   b.angle = 8;
@@ -252,27 +255,6 @@ void add_pad(Scene& scene, const HeightField& ground, const std::string& group, 
 
 // ---- dynamic objects --------------------------------------------------------
 
-// The faces of boxes built in a scene of their own, for an object's module (object space).
-std::vector<Face> box_faces(const std::vector<BoxPlan>& boxes) {
-  Scene parts;
-  for (const BoxPlan& b : boxes) add_box(parts, b);
-  return parts.faces();
-}
-
-BoxPlan part(double x, double y, double length, double depth, double bottom, double top, int r, int g, int b) {
-  BoxPlan p;
-  p.centre = {x, y, 0};
-  p.length = length;
-  p.depth = depth;
-  p.bottom = bottom;
-  p.top = top;
-  p.red = r;
-  p.green = g;
-  p.blue = b;
-  p.with_bottom = true;
-  return p;
-}
-
 constexpr double kLorryHalfHeight = 75;
 
 // An army lorry standing on the ground at `at`, its cab toward -x of its own space (the way
@@ -323,71 +305,6 @@ DynamicObject radar(const HeightField& ground, Vec3 at) {
       part(0, 0, 30, 30, 180, 200, 90, 94, 98),       // the turning head
       part(-18, 0, 8, 170, 196, 260, 200, 204, 196),  // the antenna
   });
-  return o;
-}
-
-// Rows of an object that faces along `d` (its x axis is -d), level.
-void face_along(DynamicObject& o, Vec3 d) {
-  d.z = 0;
-  const double l = length(d);
-  if (l == 0) return;
-  const double x[3] = {-d.x / l, -d.y / l, 0};
-  o.rows[0][0] = x[0];
-  o.rows[0][1] = x[1];
-  o.rows[0][2] = 0;
-  o.rows[1][0] = -x[1];
-  o.rows[1][1] = x[0];
-  o.rows[1][2] = 0;
-  o.rows[2][0] = o.rows[2][1] = 0;
-  o.rows[2][2] = 1;
-}
-
-// The convoy's truck at the start of its road, driving it at 60 units a second.
-DynamicObject convoy_truck(const HeightField& ground, const Track& road) {
-  DynamicObject o = parked_lorry(ground, road.points[0], 0);
-  o.name = names::kObjectConvoyTruck;
-  o.player = false;
-  o.location = road.points[0] + Vec3{0, 0, kLorryHalfHeight};
-  face_along(o, road.points[1] - road.points[0]);
-  o.track = road.name;
-  o.track_offset = {0, 0, kLorryHalfHeight};
-  o.chase_type = "CHASE_TRACK";
-  o.speed = 60;
-  return o;
-}
-
-// A helicopter flying its track like an aeroplane (banking into its turns) at 150 a second.
-DynamicObject helicopter(const Track& route) {
-  DynamicObject o;
-  o.name = names::kObjectHelicopter;
-  o.type = "PLANE";
-  o.location = route.points[0];
-  face_along(o, route.points[1] - route.points[0]);
-  o.track = route.name;
-  o.chase_type = "CHASE_TRACK_AIRPLANE";
-  o.speed = 150;
-  o.faces = box_faces({
-      part(0, 0, 160, 70, -40, 30, 70, 84, 60),      // the cabin
-      part(150, 0, 180, 16, -10, 10, 64, 76, 56),    // the tail boom
-      part(235, 0, 20, 6, 10, 60, 64, 76, 56),       // the fin
-      part(0, 0, 20, 20, 30, 45, 40, 40, 40),        // the mast
-      part(0, 0, 400, 14, 45, 49, 30, 30, 30),       // the rotor blades
-      part(0, 0, 14, 400, 45, 49, 30, 30, 30),
-      part(-70, 0, 10, 60, -40, -25, 50, 60, 70),    // the windscreen
-  });
-  return o;
-}
-
-// A crate riding a loop over the hills; it falls from the loop onto the ground and keeps
-// its bottom on it.
-DynamicObject crate(const Track& loop) {
-  DynamicObject o;
-  o.name = names::kObjectCrate;
-  o.location = loop.points[0];
-  o.track = loop.name;
-  o.chase_type = "CHASE_TRACK_FALL20";
-  o.speed = 120;
-  o.faces = box_faces({part(0, 0, 40, 40, -20, 20, 150, 110, 60)});
   return o;
 }
 
@@ -497,6 +414,7 @@ std::vector<TexturePlan> land_textures() {
   frames(names::kBitmapFlag, names::kFlagFrames, 128, 64, make_flag);
   frames(names::kBitmapScreen, names::kScreenFrames, 128, 64, make_screen);
   frames(names::kBitmapSmoke, names::kSmokeFrames, 64, 128, make_smoke);
+  for (TexturePlan& t : mission_textures()) plans.push_back(std::move(t));
   return plans;
 }
 
@@ -510,6 +428,7 @@ Scene build_land_scene(const LandTextureFacts& facts) {
   flatten_along(ground, main_road, kMainRoadWidth / 2 + kCell, kMainRoadWidth / 2 + 3 * kCell);
   const RoadPath dirt_road(dirt_road_corners(), ground);
   flatten_along(ground, dirt_road, kDirtRoadWidth / 2 + kCell * 0.75, kDirtRoadWidth / 2 + 2.5 * kCell);
+  settle_ground_at_starts(ground);
 
   scene.add_group(names::kGroupTerrain);
   TerrainStyle terrain;
@@ -560,7 +479,7 @@ Scene build_land_scene(const LandTextureFacts& facts) {
   const Vec3 barrier_at = main_road.point_at(barrier_s), across = main_road.direction_at(barrier_s);
   const Vec3 left{-across.y, across.x, 0};
   const Vec3 post_at = barrier_at + left * (kMainRoadWidth / 2 + 18);
-  const Vec3 far_side = barrier_at - left * (kMainRoadWidth / 2 + 40);
+  const Vec3 far_side = barrier_at - left * (kMainRoadWidth / 2 + 75);  // clear of the beam
   add_pad(scene, ground, names::kGroupCheckpoint, names::kGuardPost2, far_side.x, far_side.y);
   scene.add_group(names::kGroupBarrier, names::kGroupCheckpoint, Vec3{post_at.x, post_at.y, barrier_at.z});
   const double angle = std::atan2(left.y, left.x) * 180 / 3.14159265358979323846;
@@ -589,40 +508,10 @@ Scene build_land_scene(const LandTextureFacts& facts) {
   beam.with_bottom = true;
   add_box(scene, beam);
 
-  // Tracks: the carrier breaks the barrier between its points 12 and 13 and stops at its
-  // point 48; the truck and the jeep drive the whole road (points 0 to 55); the helicopter
-  // comes over the hills and stands above the carrier's stop at its point 14.
-  const double stop_s = distance_at_x(main_road, kCarrierStopX);
-  Track carrier = track_along(names::kTrackCarrier, main_road, 13, 0, 0, barrier_s - 60);
-  Track after = track_along(names::kTrackCarrier, main_road, 36, 0, barrier_s + 60, stop_s);
-  carrier.points.insert(carrier.points.end(), after.points.begin(), after.points.end());
-  scene.add_track(carrier);
-  scene.add_track(track_along(names::kTrackConvoy, main_road, 56, 0));
-  Track hind;
-  hind.name = names::kTrackHelicopter;
-  const Vec3 stop = main_road.point_at(stop_s);
-  const Vec3 from{-3300, 5200, 1500};
-  for (int k = 0; k <= 14; k++) {
-    const double t = k / 14.0;
-    Vec3 p = from + (stop - from) * t;
-    p.z = 1500 * (1 - t) + (stop.z + 800) * t;
-    hind.points.push_back(p);
-  }
-  for (int k = 1; k <= 10; k++) hind.points.push_back(stop + Vec3{k * 500.0, -k * 350.0, 800 + k * 60.0});
-  scene.add_track(hind);
-  // The crate's loop: a ring high over the slope east of the base.
-  Track crate_run;
-  crate_run.name = names::kTrackCrate;
-  crate_run.cyclic = true;
-  for (int k = 0; k < 16; k++) {
-    const double a = 2 * 3.14159265358979323846 * k / 16;
-    const double x = 1500 + 260 * std::cos(a), y = 1450 + 260 * std::sin(a);
-    crate_run.points.push_back({x, y, ground.surface_height(x, y) + 300});
-  }
-  scene.add_track(crate_run);
+  add_mission(scene, ground, main_road, barrier_s, Vec3{post_at.x, post_at.y, barrier_at.z}, left);
 
-  // Dynamic objects: a lorry parked in the base and a radar whose antenna keeps turning.
-  scene.add_object(parked_lorry(ground, {1050, 1900, 0}, 20));
+  // A lorry parked in the base and a radar whose antenna keeps turning.
+  scene.add_object(parked_lorry(ground, {600, 2200, 0}, 20));
   scene.add_object(radar(ground, {700, 1450, 0}));
   // Animated pictures by the checkpoint, facing the player's camera: a flag on its pole, a
   // display on a post, smoke over the guard hut.
@@ -638,17 +527,12 @@ Scene build_land_scene(const LandTextureFacts& facts) {
   scene.add_face(animated_face("Screen", names::kAnimationScreen, ground, {1950, 1000, 0}, 80, 40, 85, eye));
   scene.add_face(animated_face("Smoke", names::kAnimationSmoke, ground, {1820, 1260, 0}, 60, 40, 180, eye));
 
-  // Moving things: the convoy's truck on its road, the helicopter on its route and the crate
-  // on its loop.
-  scene.add_object(convoy_truck(ground, track_along(names::kTrackConvoy, main_road, 56, 0)));
-  scene.add_object(helicopter(hind));
-  scene.add_object(crate(crate_run));
-
   // Cameras: the player at the checkpoint, looking along the road past the barrier; an
   // overview from the south-east hills.
   Camera player;
   player.name = names::kPlayerCamera;
-  player.location = {2260, 1180, ground.surface_height(2260, 1180) + 60};
+  // The game raises its camera by 30 and then keeps it 60 above the ground.
+  player.location = {2260, 1180, ground.surface_height(2260, 1180) + 30};
   player.direction = normalized(Vec3{1300, 880, 40} - player.location);
   player.field_of_view = 70;
   scene.add_camera(player);

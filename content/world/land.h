@@ -4,6 +4,7 @@
 // its scene are described here; generate.h writes them.
 #pragma once
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ std::vector<TexturePlan> land_textures();
 // What the scene needs to know of the written textures.
 struct LandTextureFacts {
   int fence_transparent_index = 0;  // the engine's number of the fence's hole colour
+  // The engine's number of the see-through colour of each picture that has one, by name.
+  std::map<std::string, int> transparent_numbers;
 };
 
 Scene build_land_scene(const LandTextureFacts& facts);
