@@ -98,6 +98,19 @@ struct Background {
   double intensity_step = 0;
 };
 
+// A light of the world (the 3D card draws with the point colours it gives): a point light
+// at `location` lighting one dynamic object, applied before each render when `automatic`.
+struct Light {
+  std::string name;
+  Vec3 location;
+  Vec3 direction{-1, -1, -1};
+  int red = 255, green = 255, blue = 255;
+  double ambient = 1, diffuse = 1, specular = 1, shining = 1;
+  double distance = -1;  // reach of the fall-off; -1 none
+  std::string object;    // the dynamic object lit
+  bool automatic = true;
+};
+
 struct Atmosphere {
   int red = 160, green = 160, blue = 170;
   double fog = 0;  // atmospheric effect intensity
@@ -133,6 +146,8 @@ class Scene {
   void add_track(const Track& t) { tracks_.push_back(t); }
   void add_object(const DynamicObject& o) { objects_.push_back(o); }
   void add_animation(const Animation& a) { animations_.push_back(a); }
+  void add_light(const Light& l) { lights_.push_back(l); }
+  const std::vector<Light>& lights() const { return lights_; }
   const std::vector<Animation>& animations() const { return animations_; }
   void set_background(const Background& b) { background_ = b; }
   void set_atmosphere(const Atmosphere& a) { atmosphere_ = a; }
@@ -159,6 +174,7 @@ class Scene {
   std::vector<Track> tracks_;
   std::vector<DynamicObject> objects_;
   std::vector<Animation> animations_;
+  std::vector<Light> lights_;
   std::optional<Background> background_;
   std::optional<Atmosphere> atmosphere_;
   std::optional<Colour> default_colour_;

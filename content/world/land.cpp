@@ -11,6 +11,7 @@
 #include "scene/structures.h"
 #include "textures/noise.h"
 #include "textures/texture_recipes.h"
+#include "world/vehicle_lights.h"
 
 namespace content {
 
@@ -642,6 +643,7 @@ Scene build_land_scene(const LandTextureFacts& facts) {
   scene.add_object(convoy_truck(ground, track_along(names::kTrackConvoy, main_road, 56, 0)));
   scene.add_object(helicopter(hind));
   scene.add_object(crate(crate_run));
+  add_vehicle_lights(scene);
 
   // Cameras: the player at the checkpoint, looking along the road past the barrier; an
   // overview from the south-east hills.

@@ -218,3 +218,49 @@ TEST_F(CardTest, WithoutAContextRenderingGoesOnInSoftware) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CardTest, SettingsAndTheDeviceList) {
+  load();
+  scene_wall(10, 20, 0, 255, 0);
+  build_tree();
+  int w = 0, h = 0, bits = 0;
+  Kavrel_engine_get_3D_accelerator_resolution(&w, &h, &bits);
+  EXPECT_EQ(w * 10000 + h, 640 * 10000 + 480);
+  EXPECT_EQ(bits, 16);
+  EXPECT_EQ(Kavrel_engine_set_3D_accelerator_resolution(1024, 768), 0);
+  Kavrel_engine_get_3D_accelerator_resolution(&w, &h, nullptr);
+  EXPECT_EQ(w * 10000 + h, 1024 * 10000 + 768);
+  ASSERT_GE(Kavrel_3D_card_get_number_of_devices(), 1);
+  EXPECT_STRNE(Kavrel_3D_card_get_device_name(0), "");
+  EXPECT_STREQ(Kavrel_3D_card_get_device_name(99), "");
+  const int hardware = Kavrel_3D_card_check_hardware_support();
+  EXPECT_TRUE(hardware == YES || hardware == NO);
+  // The selection window shown: the list of devices in a box, then the card starts.
+  ASSERT_EQ(Kavrel_3D_card_hide_driver_selection_window(NO), 0);
+  ASSERT_EQ(Kavrel_3D_card_use(YES), 0);
+  ASSERT_NE(last_box(), nullptr);
+  EXPECT_NE(last_box()->text.find(std::string("0: ") + Kavrel_3D_card_get_device_name(0)), std::string::npos);
+  Kavrel_3D_card_hide_driver_selection_window(YES);
+  void *display = nullptr, *context = nullptr;
+  unsigned framebuffer = 0;
+  int viewport[4] = {0, 0, 0, 0};
+  frame();
+  ASSERT_EQ(Kavrel_3D_card_get_directx_internals(&display, &context, &framebuffer, viewport), 0);
+  EXPECT_NE(display, nullptr);
+  EXPECT_NE(framebuffer, 0u);
+  EXPECT_EQ(viewport[2], kWidth);
+  // Bilinear filtering remakes the textures; the picture stays.
+  EXPECT_EQ(Kavrel_3D_card_set_bilinear_filtering(YES), 0);
+  EXPECT_EQ(pixel(frame(), kWidth / 2, kHeight / 2), kGreen);
+  EXPECT_EQ(Kavrel_3D_card_set_bilinear_filtering(2), -1);
+  // Stopping by the detailed call, starting again on the first device.
+  EXPECT_EQ(Kavrel_3D_card_use_detailed(4, 0, 0, 0, 0, NO), 0);
+  EXPECT_EQ(Kavrel_3D_card_is_used(), NO);
+  EXPECT_EQ(Kavrel_3D_card_use_detailed(0, 0, 0, 0, 0, NO), 0);
+  EXPECT_EQ(Kavrel_engine_is_3D_accelerator_card_used(), YES);
+  EXPECT_EQ(pixel(frame(), kWidth / 2, kHeight / 2), kGreen);
+}
+
+}  // namespace

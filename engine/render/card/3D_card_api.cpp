@@ -124,7 +124,10 @@ KAVREL_API int Kavrel_3D_card_allow_software_emulation(int yes_no) {
 
 KAVREL_API int Kavrel_3D_card_set_bilinear_filtering(int yes_no) {
   if (!yes_no_ok(yes_no, __func__)) return -1;
-  if (g_card3d.bilinear_filtering != yes_no && card3d_in_use()) card3d_release_textures(true);
+  if (g_card3d.bilinear_filtering != yes_no && card3d_in_use() && kp::gl_context_make_current(g_card3d.context)) {
+    card3d_release_textures(true);
+    kp::gl_context_release(g_card3d.context);
+  }
   g_card3d.bilinear_filtering = yes_no;
   return 0;
 }

@@ -182,6 +182,7 @@ int card3d_init(bool full_screen, int device, bool hardware_only) {
   c.frames_per_second = 0;
   c.fog_set = 0;
   c.in_use = 1;
+  kp::gl_context_release(context);
   return 0;
 }
 

@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/engine_state.h"
 #include "core/math.h"
 #include "core/profile_scope.h"
 #include "core/report.h"
@@ -373,9 +374,15 @@ int card3d_draw_frame(kp::Window window, Camera* camera, bool copy) {
     return 0;
   }
   const int ready = render_manager_begin_frame(window, camera);
-  if (ready <= 0) return ready;
+  if (ready <= 0) {
+    kp::gl_context_release(card.context);
+    return ready;
+  }
   const int width = camera->width, height = camera->height;
-  if (!card3d_back_buffer(width, height)) return -1;
+  if (!card3d_back_buffer(width, height)) {
+    kp::gl_context_release(card.context);
+    return -1;
+  }
   card3d_release_textures(false);
 
   glBindFramebuffer(GL_FRAMEBUFFER, card.framebuffer);
@@ -404,8 +411,15 @@ int card3d_draw_frame(kp::Window window, Camera* camera, bool copy) {
     bind_state(state);
     draw_vertices(vertices, 0, vertices.size());
   }
-  // Held back: farthest first (the walk met them nearest first).
-  for (size_t i = walk.held.size(); i-- > 0;) {
+  // Held back: farthest first. The walk met them nearest first; an editor world's tree is not
+  // sorted, so there they go by the distance of their first point.
+  std::vector<size_t> order(walk.held.size());
+  for (size_t i = 0; i < order.size(); i++) order[i] = order.size() - 1 - i;
+  if (g_engine.editor_mode)
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      return walk.held_vertices[walk.held[a].first].x < walk.held_vertices[walk.held[b].first].x;
+    });
+  for (size_t i : order) {
     const HeldBack& h = walk.held[i];
     bind_state(h.state);
     if (h.glass) {
@@ -427,6 +441,7 @@ int card3d_draw_frame(kp::Window window, Camera* camera, bool copy) {
   glDisable(GL_ALPHA_TEST);
 
   read_back(width, height);
+  kp::gl_context_release(card.context);  // the window may present through GL of its own
   overlay_text(width, height);
   return render_manager_end_frame(copy);
 }

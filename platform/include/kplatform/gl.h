@@ -26,7 +26,11 @@ struct GlContext;
 // first that works), made current. `allow_software` false refuses software rasterisers.
 // NULL with the reason in *why.
 KP_API GlContext* gl_context_create(int device, bool allow_software, std::string* why);
+// Makes the context current on this thread (letting go of a window's GL context first: a
+// thread has one current context across GLX and EGL), and lets go of it again, so that
+// presenting through a window's own GL can follow.
 KP_API bool gl_context_make_current(GlContext* context);
+KP_API void gl_context_release(GlContext* context);
 KP_API void gl_context_destroy(GlContext* context);
 // The renderer's name as GL gives it, and whether it is a software rasteriser.
 KP_API std::string gl_context_renderer(const GlContext* context);

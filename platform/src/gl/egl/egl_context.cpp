@@ -3,6 +3,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GL/gl.h>
+#include <SDL.h>
 
 #include <cstring>
 #include <string>
@@ -108,6 +109,7 @@ bool open_on(GlContext* c, EGLDisplay display, bool need_pbuffer, std::string* w
     const EGLint size[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
     surface = eglCreatePbufferSurface(display, config, size);
   }
+  if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GL_GetCurrentContext()) SDL_GL_MakeCurrent(SDL_GL_GetCurrentWindow(), nullptr);
   if (!eglMakeCurrent(display, surface, surface, context)) {
     *why = "eglMakeCurrent failed";
     if (surface != EGL_NO_SURFACE) eglDestroySurface(display, surface);
@@ -169,7 +171,15 @@ GlContext* gl_context_create(int device, bool allow_software, std::string* why) 
 }
 
 bool gl_context_make_current(GlContext* c) {
-  return c && eglMakeCurrent(c->display, c->surface, c->surface, c->context);
+  if (!c) return false;
+  // A window presenting through SDL's GL renderer keeps its context current; SDL makes it
+  // current again when it next draws.
+  if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GL_GetCurrentContext()) SDL_GL_MakeCurrent(SDL_GL_GetCurrentWindow(), nullptr);
+  return eglMakeCurrent(c->display, c->surface, c->surface, c->context);
+}
+
+void gl_context_release(GlContext* c) {
+  if (c) eglMakeCurrent(c->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
 void gl_context_destroy(GlContext* c) {
@@ -177,7 +187,8 @@ void gl_context_destroy(GlContext* c) {
   eglMakeCurrent(c->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   if (c->surface != EGL_NO_SURFACE) eglDestroySurface(c->display, c->surface);
   eglDestroyContext(c->display, c->context);
-  eglTerminate(c->display);
+  // The display stays initialised: it is one per device for the whole process (the next
+  // context is made on it again), and terminating it makes Mesa drop memory it still holds.
   eglReleaseThread();
   delete c;
 }
