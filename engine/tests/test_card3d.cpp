@@ -6,6 +6,7 @@
 
 #include "core/handles.h"
 #include "kplatform/dc.h"
+#include "kplatform/input.h"
 #include "kplatform/png.h"
 #include "render/card/card3d.h"
 #include "support/draw_scene.h"
@@ -261,6 +262,47 @@ TEST_F(CardTest, SettingsAndTheDeviceList) {
   EXPECT_EQ(Kavrel_3D_card_use_detailed(0, 0, 0, 0, 0, NO), 0);
   EXPECT_EQ(Kavrel_engine_is_3D_accelerator_card_used(), YES);
   EXPECT_EQ(pixel(frame(), kWidth / 2, kHeight / 2), kGreen);
+}
+
+}  // namespace
+
+namespace {
+
+// Alt+Ctrl+V switches the card on in the window and off again; Alt+Ctrl+F full screen; with
+// the frame-rate display on the card writes its two lines.
+TEST_F(CardTest, AltCtrlSwitchesAndTheFrameRateLines) {
+  load();
+  scene_wall(10, 20, 0, 0, 255);
+  build_tree();
+  auto press = [&](int key) {
+    kp::input_set_key(kp::VK_MENU, true);
+    kp::input_set_key(kp::VK_CONTROL, true);
+    kp::input_set_key(key, true);
+    frame();
+    kp::input_reset();
+    frame();
+  };
+  press('V');
+  EXPECT_EQ(Kavrel_3D_card_is_used(), YES);
+  EXPECT_EQ(g_card3d.full_screen, 0);
+  press('V');
+  EXPECT_EQ(Kavrel_3D_card_is_used(), NO);
+  press('F');
+  EXPECT_EQ(Kavrel_3D_card_is_used(), YES);
+  EXPECT_EQ(g_card3d.full_screen, 1);
+  Kavrel_engine_show_frames_per_second_rate(YES);
+  const kp::Surface picture = frame();
+  auto yellow_in_rows = [&](int top, int bottom) {
+    for (int y = top; y < bottom; y++)
+      for (int x = 0; x < kWidth; x++)
+        if (pixel(picture, x, y) == rgb565(255, 255, 0)) return true;
+    return false;
+  };
+  EXPECT_TRUE(yellow_in_rows(0, 16));   // "Kavrel. ... fps (WxHx16)"
+  EXPECT_TRUE(yellow_in_rows(20, 36));  // "Number of drawn polygons: ..."
+  press('F');
+  EXPECT_EQ(Kavrel_3D_card_is_used(), NO);
+  Kavrel_engine_show_frames_per_second_rate(NO);
 }
 
 }  // namespace
