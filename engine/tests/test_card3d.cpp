@@ -8,6 +8,9 @@
 #include "kplatform/dc.h"
 #include "kplatform/input.h"
 #include "kplatform/png.h"
+#include "kplatform/files.h"
+#include "kplatform/paths.h"
+#include "render/bitmaps/bitmap_save.h"
 #include "render/card/card3d.h"
 #include "support/draw_scene.h"
 
@@ -196,12 +199,22 @@ TEST_F(CardTest, ABitmapBeyondTheCardLimitsShowsThroughItsChild) {
   build_tree();
   ASSERT_EQ(Kavrel_3D_card_use(YES), 0);
   g_card3d.texture_limit = 4;
-  const kp::Surface picture = frame();
-  g_card3d.texture_limit = 0;
+  EXPECT_EQ(pixel(frame(), kWidth / 2, kHeight / 2), kRed);
   ASSERT_NE(b->child, nullptr);
   EXPECT_STREQ(b->child->info.name, "big_3d");
   EXPECT_EQ(b->child->info.width, 4);
-  EXPECT_EQ(pixel(picture, kWidth / 2, kHeight / 2), kRed);
+  // The child's file is written beside the pictures, and the next start takes it: a file
+  // changed meanwhile shows.
+  const std::string file = kp::path_join(g_engine.bitmaps_directory ? g_engine.bitmaps_directory : "", "big_3d.bmp");
+  ASSERT_TRUE(kp::file_exists(file)) << file;
+  ASSERT_EQ(Kavrel_3D_card_use(NO), 0);
+  bitmap_texture_release(&g_world.bitmaps, b->child);
+  ASSERT_EQ(b->child, nullptr);
+  BitmapTexture* blue = scene_bitmap("blue", 4, 4, std::vector<uint8_t>(16, 0), {{0, 0, 255}});
+  ASSERT_EQ(bitmap_save(blue->info, file.c_str()), 0);
+  ASSERT_EQ(Kavrel_3D_card_use(YES), 0);
+  EXPECT_EQ(pixel(frame(), kWidth / 2, kHeight / 2), kBlue);
+  g_card3d.texture_limit = 0;
 }
 
 TEST_F(CardTest, WithoutAContextRenderingGoesOnInSoftware) {

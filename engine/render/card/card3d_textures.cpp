@@ -11,9 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "core/engine_state.h"
 #include "core/memory.h"
+#include "kplatform/bmp.h"
+#include "kplatform/files.h"
+#include "kplatform/paths.h"
 #include "core/report.h"
 #include "render/bitmaps/bitmap.h"
+#include "render/bitmaps/bitmap_save.h"
 #include "render/bitmaps/jbm_resize.h"
 #include "render/bitmaps/pixel_format.h"
 #include "render/card/card3d.h"
@@ -64,20 +69,39 @@ BitmapTexture* fitted(BitmapTexture* b) {
   if (b->child && b->child->info.name) return b->child;
   const int nw = std::clamp(power_at_or_below(w), smallest, largest);
   const int nh = std::clamp(power_at_or_below(h), smallest, largest);
-  JbmInfo* copy = jbm_resize(&b->info, nw, nh, nullptr);
-  if (!copy) return nullptr;
-  mem_free(copy->source_index);
-  copy->source_index = nullptr;
-  BitmapTexture* child = bitmap_texture_adopt(&g_world.bitmaps, copy, b->mtime);
-  jbm_free(copy);
-  if (!child) return nullptr;
-  if (!power_of_two(child->info.width) || !power_of_two(child->info.height)) {
-    engine_report_error(
-        "card3d_create_bitmap_according_to_card_limitations: Internal error. texters are not in the power of 2!\n");
-    bitmap_texture_release(&g_world.bitmaps, child);
-    return nullptr;
+  // NAME_3d.bmp beside the pictures: made by an earlier start, or made now for the next.
+  const std::string name = kp::path_base_name(b->info.name ? b->info.name : "bitmap") + "_3d";
+  const char* folder = g_engine.bitmaps_directory ? g_engine.bitmaps_directory : "";
+  const std::string file = kp::path_join(folder, name + ".bmp");
+  BitmapTexture* child = nullptr;
+  if (kp::file_exists(file)) {
+    child = bitmap_texture_create(&g_world.bitmaps, file.c_str(), b->info.transparent_index);
+    if (child && (!power_of_two(child->info.width) || !power_of_two(child->info.height) ||
+                  child->info.width > largest || child->info.height > largest)) {
+      bitmap_texture_release(&g_world.bitmaps, child);
+      child = nullptr;
+    }
   }
-  const std::string name = std::string(b->info.name ? b->info.name : "bitmap") + "_3d";
+  if (!child) {
+    JbmInfo* copy = jbm_resize(&b->info, nw, nh, nullptr);
+    if (!copy) return nullptr;
+    mem_free(copy->source_index);
+    copy->source_index = nullptr;
+    child = bitmap_texture_adopt(&g_world.bitmaps, copy, b->mtime);
+    jbm_free(copy);
+    if (!child) return nullptr;
+    if (!power_of_two(child->info.width) || !power_of_two(child->info.height)) {
+      engine_report_error(
+          "card3d_create_bitmap_according_to_card_limitations: Internal error. texters are not in the power of 2!\n");
+      bitmap_texture_release(&g_world.bitmaps, child);
+      return nullptr;
+    }
+    // The file is a cache: a folder that cannot be written keeps the child in memory only.
+    kp::Image image;
+    bitmap_to_image(child->info, &image);
+    std::vector<uint8_t> bytes;
+    if (kp::bmp_encode(image, &bytes, nullptr)) kp::atomic_write(file, bytes.data(), bytes.size());
+  }
   mem_replace_text(&child->info.name, name.c_str());
   b->child = child;
   child->parent = b;
