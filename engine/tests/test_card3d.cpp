@@ -225,6 +225,9 @@ TEST_F(CardTest, WithoutAContextRenderingGoesOnInSoftware) {
   EXPECT_EQ(Kavrel_3D_card_use(YES), -1);
   EXPECT_EQ(Kavrel_3D_card_is_used(), NO);
   EXPECT_NE(std::string(Kavrel_engine_get_last_error()).find("card3d_init: no 3D card device"), std::string::npos);
+  ASSERT_NE(last_box(), nullptr);
+  EXPECT_EQ(last_box()->text,
+            "No 3D card device could be started:\n3D card switched off by KAVREL_NO_3D_CARD\nRendering goes on in software.");
   EXPECT_EQ(pixel(frame(), kWidth / 2, kHeight / 2), kRed);
   EXPECT_EQ(Kavrel_3D_card_get_directx_internals(nullptr, nullptr, nullptr, nullptr), -1);
   ASSERT_NE(last_box(), nullptr);

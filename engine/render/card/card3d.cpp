@@ -153,7 +153,10 @@ int card3d_init(bool full_screen, int device, bool hardware_only) {
     context = kp::gl_context_create(choice, true, &why);
   }
   if (!context) {
+    // The user is told why; rendering goes on in software.
     engine_report_errorf("card3d_init: no 3D card device (%s)\n", why.c_str());
+    const std::string text = "No 3D card device could be started:\n" + why + "\nRendering goes on in software.";
+    engine_message_box("3D card", text.c_str());
     return -1;
   }
   c.context = context;
