@@ -16,6 +16,10 @@
 // and on (compare two builds' lines to see that they draw the same pixels).
 // `bench_frame --pose-times` prints every pose's best time of five renders at --size (the
 // slowest poses are where the 95th percentile comes from).
+// `bench_frame --card` adds the 3D card path (OpenGL through EGL; llvmpipe on a machine
+// without a GPU) at 800x600, the world's lights applied before each frame, beside the
+// software path over the same poses in the same run: fps of each and the ratio x_software
+// (card frames per software frame).
 // `bench_frame --count-pose[=N]` renders one pose (default: the player camera's own) once to
 // warm up and once more with callgrind's instrumentation on; bench/instructions.sh runs it.
 #include <benchmark/benchmark.h>
@@ -156,6 +160,71 @@ void BM_Frame(benchmark::State& state, int width, int height, bool zbuffer) {
   state.counters["kpixels"] = double(after.pixels - before.pixels) / n / 1000;
   state.counters["hidden"] = double(after.hidden_pixels - before.hidden_pixels) /
                              std::max<double>(1, double(after.pixels - before.pixels));
+}
+
+// The 3D card path against the software path: the whole camera path rendered in software
+// first (the reference), then through the card, both at the same size and depth setting.
+void BM_FrameCard(benchmark::State& state, int width, int height) {
+  namespace fb = frame_bench;
+  const auto& path = fb::path();
+  kp::Window window = fb::window_for(width, height);
+  if (!window) {
+    state.SkipWithError("cannot set the window up");
+    return;
+  }
+  auto run_path = [&](std::vector<double>* times, size_t frames) {
+    for (size_t i = 0; i < 3 && i < path.size(); i++) {
+      fb::place(path[i]);
+      fb::render_frame(window);
+    }
+    for (size_t i = 0; i < frames; i++) {
+      fb::place(path[i % path.size()]);
+      const auto t0 = Clock::now();
+      if (!Kavrel_engine_render_on_dc(window, fb::camera())) return false;
+      Kavrel_engine_copy_image_from_dc_to_screen();
+      times->push_back(ms_since(t0));
+    }
+    return true;
+  };
+  std::vector<double> software;
+  if (!run_path(&software, path.size())) {
+    state.SkipWithError("the engine refused to render");
+    return;
+  }
+  if (Kavrel_3D_card_use(YES) != 0) {
+    state.SkipWithError("no 3D card (no OpenGL context)");
+    return;
+  }
+  for (KAVREL_HANDLE l = Kavrel_light_get_first_light(); l; l = Kavrel_light_get_next_light(l))
+    Kavrel_light_activate_before_each_render(l, YES, LIGHT_SET);
+  std::vector<double> card;
+  for (size_t i = 0; i < 3 && i < path.size(); i++) {
+    fb::place(path[i]);
+    fb::render_frame(window);
+  }
+  size_t next = 0;
+  for (auto _ : state) {
+    fb::place(path[next]);
+    next = (next + 1) % path.size();
+    const auto t0 = Clock::now();
+    if (!Kavrel_engine_render_on_dc(window, fb::camera())) {
+      state.SkipWithError("the engine refused to render through the card");
+      break;
+    }
+    Kavrel_engine_copy_image_from_dc_to_screen();
+    card.push_back(ms_since(t0));
+  }
+  for (KAVREL_HANDLE l = Kavrel_light_get_first_light(); l; l = Kavrel_light_get_next_light(l))
+    Kavrel_light_activate_before_each_render(l, NO, LIGHT_SET);
+  Kavrel_3D_card_use(NO);
+  if (card.empty()) return;
+  const double card_median = median_of(card), software_median = median_of(software);
+  state.counters["median_ms"] = card_median;
+  state.counters["p95_ms"] = percentile_of(card, 0.95);
+  state.counters["fps"] = card_median > 0 ? 1000.0 / card_median : 0;
+  state.counters["software_median_ms"] = software_median;
+  state.counters["software_fps"] = software_median > 0 ? 1000.0 / software_median : 0;
+  state.counters["x_software"] = card_median > 0 ? software_median / card_median : 0;
 }
 
 // The floor: the same path, the picture written once per frame by memset.
@@ -316,7 +385,7 @@ int main(int argc, char** argv) {
   std::string shots;
   bool hashes = false, pose_times = false;
   int width = 800, height = 600;
-  bool zbuffer = false;
+  bool zbuffer = false, card = false;
   std::vector<char*> rest{argv[0]};
   for (int i = 1; i < argc; i++) {
     const std::string a = argv[i];
@@ -337,6 +406,8 @@ int main(int argc, char** argv) {
       pose_times = true;
     } else if (a == "--zbuffer") {
       zbuffer = true;
+    } else if (a == "--card") {
+      card = true;
     } else {
       rest.push_back(argv[i]);
     }
@@ -368,6 +439,10 @@ int main(int argc, char** argv) {
     const std::string floor = "BM_FrameFloor/" + std::to_string(w) + "x" + std::to_string(h);
     benchmark::RegisterBenchmark(floor.c_str(), BM_FrameFloor, w, h)->Iterations(2 * poses)->Unit(benchmark::kMillisecond);
   }
+  if (card)
+    benchmark::RegisterBenchmark("BM_FrameCard/800x600", BM_FrameCard, 800, 600)
+        ->Iterations(2 * poses)
+        ->Unit(benchmark::kMillisecond);
   int bargc = int(rest.size());
   benchmark::Initialize(&bargc, rest.data());
   if (benchmark::ReportUnrecognizedArguments(bargc, rest.data())) return 2;

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev
   libsdl2-dev libjpeg62-turbo-dev libpng-dev libmpg123-dev
-  libegl-dev libgl-dev libenet-dev
+  libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri libenet-dev
   xvfb clang libclang-rt-14-dev valgrind
   assimp-testmodels assimp-utils
 )

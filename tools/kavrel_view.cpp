@@ -9,6 +9,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "kavrel_api.h"
 #include "world/showing.h"
@@ -45,13 +46,16 @@ struct Options {
   // first plane (fly), with the camera following it.
   bool drive = false;
   bool fly = false;
+  // The 3D card path: the world through OpenGL, with the lights of the world (the vehicles')
+  // applied to the points it draws.
+  bool card = false;
 };
 
 void usage(FILE* to) {
   std::fprintf(to,
                "usage: kavrel-view WORLD [--bitmaps DIR] [--size WxH] [--headless] [--frames N]\n"
                "                   [--screenshots DIR] [--seed N] [--sky BITMAP] [--check-not-blank]\n"
-               "                   [--drive | --fly]\n"
+               "                   [--drive | --fly] [--card]\n"
                "Shows a world the engine reads and lets you fly through it.\n"
                "  W/S forward/back, A/D sideways, E or PageUp up, Q or PageDown down,\n"
                "  Shift faster, Ctrl slower, mouse or arrow keys to look, F12 or P screenshot,\n"
@@ -70,7 +74,9 @@ void usage(FILE* to) {
                "                     space accelerates, left and right arrows steer; the camera\n"
                "                     follows from 500 units along x\n"
                "  --fly              fly the world's first plane the same way: space accelerates,\n"
-               "                     arrows bank and pitch\n");
+               "                     arrows bank and pitch\n"
+               "  --card             render through the 3D card (OpenGL), with the world's lights;\n"
+               "                     without one the viewer says so and renders in software\n");
 }
 
 bool parse_int(const char* s, int lo, int hi, int* out) {
@@ -79,6 +85,12 @@ bool parse_int(const char* s, int lo, int hi, int* out) {
   if (end == s || *end != '\0' || v < lo || v > hi) return false;
   *out = static_cast<int>(v);
   return true;
+}
+
+int count_lights() {
+  int n = 0;
+  for (KAVREL_HANDLE l = Kavrel_light_get_first_light(); l; l = Kavrel_light_get_next_light(l)) n++;
+  return n;
 }
 
 // 0 to go on, else the exit code.
@@ -103,6 +115,8 @@ int parse(int argc, char** argv, Options* o) {
       o->drive = true;
     } else if (a == "--fly") {
       o->fly = true;
+    } else if (a == "--card") {
+      o->card = true;
     } else if (a == "--check-not-blank") {
       o->check_not_blank = true;
     } else if (a == "--bitmaps") {
@@ -259,6 +273,37 @@ void player_objects_are_cars() {
 // The keys belong to the engine's keyboard control; the viewer only quits and takes shots.
 bool viewer_steers(const Options& o) { return !o.drive && !o.fly; }
 
+// Lights that light a vehicle go with it: each keeps the offset from its vehicle it had when
+// the card started, and is applied before every render (the binary world does not keep that).
+struct VehicleLight {
+  KAVREL_HANDLE light, object;
+  double offset[3];
+};
+std::vector<VehicleLight> g_vehicle_lights;
+
+void start_vehicle_lights() {
+  for (KAVREL_HANDLE l = Kavrel_light_get_first_light(); l; l = Kavrel_light_get_next_light(l)) {
+    KAVREL_HANDLE o = Kavrel_light_get_entity_to_light(l);
+    if (!o || !Kavrel_object_is_object(o, nullptr)) continue;
+    VehicleLight v{l, o, {0, 0, 0}};
+    double at[3], where[3];
+    Kavrel_light_get_location(l, at);
+    Kavrel_object_get_location(o, &where[0], &where[1], &where[2]);
+    for (int k = 0; k < 3; k++) v.offset[k] = at[k] - where[k];
+    Kavrel_light_activate_before_each_render(l, YES, LIGHT_SET);
+    g_vehicle_lights.push_back(v);
+  }
+}
+
+void follow_vehicle_lights() {
+  for (const VehicleLight& v : g_vehicle_lights) {
+    double where[3];
+    Kavrel_object_get_location(v.object, &where[0], &where[1], &where[2]);
+    const double at[3] = {where[0] + v.offset[0], where[1] + v.offset[1], where[2] + v.offset[2]};
+    Kavrel_light_set_location(v.light, at);
+  }
+}
+
 int run_headless(const Options& o, kp::Window window, KAVREL_HANDLE camera) {
   std::string dir = o.screenshots;
   if (dir.empty()) {
@@ -283,6 +328,7 @@ int run_headless(const Options& o, kp::Window window, KAVREL_HANDLE camera) {
     Kavrel_camera_set_location(camera, start[0] + radius * cx, start[1] + radius * cy, start[2]);
     Kavrel_camera_set_direction(camera, cx, cy, -0.15);
     kp::pump_events();
+    follow_vehicle_lights();
     KAVREL_DC dc = Kavrel_engine_render_on_dc(window, camera);
     if (!dc) return failed("rendering failed");
     draw_fps(dc, static_cast<int>(1000 / kStepMs));  // the simulated clock's rate
@@ -372,6 +418,7 @@ int run_window(const Options& o, kp::Window window, KAVREL_HANDLE camera) {
     if ((pitch > 0 && d[2] > 0.97) || (pitch < 0 && d[2] < -0.97)) pitch = 0;
     if (pitch != 0) Kavrel_camera_rotate_y(camera, pitch, CAMERA_SPACE);
 
+    follow_vehicle_lights();
     KAVREL_DC dc = Kavrel_engine_render_on_dc(window, camera);
     if (dc) {
       draw_fps(dc, fps);
@@ -488,5 +535,12 @@ int main(int argc, char** argv) {
   if (!window) return failed("cannot open a window: " + why);
   Kavrel_camera_set_current(camera, window);
   play_world_sounds();
+  if (o.card) {
+    if (Kavrel_3D_card_use(YES) != 0)
+      std::fprintf(stderr, "kavrel-view: no 3D card (%s): rendering in software\n", Kavrel_engine_get_last_error());
+    else
+      std::printf("kavrel-view: rendering through the 3D card, %d light(s) in the world\n", count_lights());
+    start_vehicle_lights();
+  }
   return o.headless ? run_headless(o, window, camera) : run_window(o, window, camera);
 }

@@ -126,6 +126,12 @@ std::string Scene::validate() const {
       return "camera '" + c.name + "' has a bad field of view or eye distance";
   }
   names.clear();
+  for (const Light& l : lights_) {
+    if (!is_plain_name(l.name) || !names.insert(upper(l.name)).second) return "light name '" + l.name + "' is bad";
+    if (std::none_of(objects_.begin(), objects_.end(), [&](const DynamicObject& o) { return o.name == l.object; }))
+      return "light '" + l.name + "' lights the unknown object '" + l.object + "'";
+  }
+  names.clear();
   for (const Track& t : tracks_) {
     if (!is_plain_name(t.name) || !names.insert(t.name).second) return "track name '" + t.name + "' is bad";
     if (t.points.size() < 2) return "track '" + t.name + "' needs at least 2 points";

@@ -102,6 +102,19 @@ struct Background {
   double intensity_step = 0;
 };
 
+// A light of the world (the 3D card draws with the point colours it gives): a point light
+// at `location` lighting one dynamic object, applied before each render when `automatic`.
+struct Light {
+  std::string name;
+  Vec3 location;
+  Vec3 direction{-1, -1, -1};
+  int red = 255, green = 255, blue = 255;
+  double ambient = 1, diffuse = 1, specular = 1, shining = 1;
+  double distance = -1;  // reach of the fall-off; -1 none
+  std::string object;    // the dynamic object lit
+  bool automatic = true;
+};
+
 struct Atmosphere {
   int red = 160, green = 160, blue = 170;
   double fog = 0;  // atmospheric effect intensity
@@ -146,6 +159,8 @@ class Scene {
   void add_track(const Track& t) { tracks_.push_back(t); }
   void add_object(const DynamicObject& o) { objects_.push_back(o); }
   void add_animation(const Animation& a) { animations_.push_back(a); }
+  void add_light(const Light& l) { lights_.push_back(l); }
+  const std::vector<Light>& lights() const { return lights_; }
   const std::vector<Animation>& animations() const { return animations_; }
   void add_sound(const SceneSound& s) { sounds_.push_back(s); }
   const std::vector<SceneSound>& sounds() const { return sounds_; }
@@ -175,6 +190,7 @@ class Scene {
   std::vector<DynamicObject> objects_;
   std::vector<Animation> animations_;
   std::vector<SceneSound> sounds_;
+  std::vector<Light> lights_;
   std::optional<Background> background_;
   std::optional<Atmosphere> atmosphere_;
   std::optional<Colour> default_colour_;

@@ -98,6 +98,20 @@ std::string world_text(const Scene& scene, const std::string& title) {
     out += "\tCURRENT: YES\n";
     out += "END_BACKGROUND: " + b->name + "\n\n";
   }
+  for (const Light& l : scene.lights()) {
+    out += "LIGHT: " + l.name + "\n";
+    out += "\tLOCATION: " + vec(l.location) + "\n";
+    out += "\tDIRECTION: " + vec(l.direction) + "\n";
+    out += "\tCOLOR: " + colour(l.red, l.green, l.blue) + "\n";
+    out += "\tAMBIENT: " + world_number(l.ambient) + " " + world_number(l.diffuse) + " " + world_number(l.specular) +
+           " " + world_number(l.shining) + "\n";
+    out += "\tRAYTRACING: NO\n";
+    out += "\tDISTANCE: " + world_number(l.distance) + "\n";
+    out += "\tTARGET: OBJECT " + l.object + "\n";
+    out += std::string("\tAUTO: ") + (l.automatic ? "YES" : "NO") + " LIGHT_SET\n";
+    out += "\tTYPE: LIGHT_DEFAULT\n";
+    out += "END_LIGHT: " + l.name + "\n\n";
+  }
   for (const Track& t : scene.tracks()) {
     out += "TRACK: " + t.name + "\n";
     out += std::string("\tCYCLIC: ") + (t.cyclic ? "YES" : "NO") + "\n";

@@ -89,6 +89,25 @@ TEST_F(GeneratedWorld, BothFormatsLoadWithTheirNamedContents) {
   EXPECT_LT(from_text, 8000);
 }
 
+// The vehicles carry their lights in both formats: each light lights its own vehicle.
+TEST_F(GeneratedWorld, TheVehiclesHaveTheirLights) {
+  EngineSession session;
+  const std::pair<const char*, const char*> lights[] = {{"my_light_lorry", names::kObjectParkedLorry},
+                                                        {"my_light_gruz", names::kObjectConvoyTruck},
+                                                        {"my_light_hind", names::kObjectHelicopter}};
+  for (const char* file : {names::kWorldTextFile, names::kWorldBinaryFile}) {
+    ASSERT_EQ(load(file, 0), 0) << Kavrel_engine_get_last_error();
+    for (const auto& [light, vehicle] : lights) {
+      KAVREL_HANDLE l = Kavrel_light_get_using_name(light);
+      ASSERT_NE(l, nullptr) << file << " " << light;
+      KAVREL_HANDLE o = Kavrel_light_get_entity_to_light(l);
+      ASSERT_EQ(Kavrel_object_is_object(o, nullptr), 1) << file << " " << light;
+      EXPECT_STREQ(Kavrel_object_get_name(o), vehicle) << file;
+      EXPECT_EQ(Kavrel_light_get_diffuse(l), 10);
+    }
+  }
+}
+
 // Polygons as written (editor mode keeps them unsplit): the ground faces up, every wall
 // faces away from its building's middle, the ground is named for walking on.
 TEST_F(GeneratedWorld, TerrainFacesUpAndWallsFaceOut) {

@@ -154,6 +154,7 @@ TEST(SceneValidate, RefusesWhatTheWorldFileCannotHold) {
       {"track of one point", [&](Scene& s) { s.add_track({"t", false, {{0, 0, 0}}}); }},
       {"object named like a group", [&](Scene& s) { DynamicObject o; o.name = "A"; o.faces.push_back(square("")); s.add_object(o); }},
       {"object on an unknown track", [&](Scene& s) { DynamicObject o; o.name = "O"; o.track = "x"; o.faces.push_back(square("")); s.add_object(o); }},
+      {"light of an unknown object", [&](Scene& s) { Light l; l.name = "lamp"; l.object = "none"; s.add_light(l); }},
   };
   for (const Case& c : cases) {
     Scene s = good;

@@ -15,6 +15,7 @@
 #include "sounds/land_sounds.h"
 #include "textures/noise.h"
 #include "textures/texture_recipes.h"
+#include "world/vehicle_lights.h"
 
 namespace content {
 
@@ -553,6 +554,7 @@ Scene build_land_scene(const LandTextureFacts& facts) {
             b = static_cast<int>(std::lround(h.b * 255));
   scene.set_atmosphere(Atmosphere{r, g, b, 0.25, 0});
   scene.set_default_colour(Colour{r, g, b});
+  add_vehicle_lights(scene);
   add_land_sounds(scene);  // an idling engine on the vehicles, wind at the checkpoint
   return scene;
 }

@@ -5,20 +5,9 @@
 #include <cstdint>
 
 #include "core/world_state.h"
+#include "kavrel_api.h"
 
-// Type bits.
-constexpr int LIGHT_DIRECTIONAL = 1;
-constexpr int LIGHT_EFFECTED_BY_DISTANCE_LINEAR = 2;
-constexpr int LIGHT_EFFECTED_BY_DISTANCE_SQUARE = 4;
-constexpr int LIGHT_AMBIENT = 8;
-constexpr int LIGHT_DIFFUSE = 16;
-constexpr int LIGHT_SPECULAR = 32;
-constexpr int LIGHT_DEFAULT = 58;
-constexpr int LIGHT_DEFAULT_POINTED_LIGHT = 59;
-// Operations.
-constexpr int LIGHT_SET = 0;
-constexpr int LIGHT_ADD = 1;
-constexpr int LIGHT_SUBTRACT = 2;
+// Type bits and operations: LIGHT_DIRECTIONAL ... and LIGHT_SET ... of kavrel_api.h.
 
 struct Light {
   int32_t tag;                    // ENTITY_TYPE_LIGHT

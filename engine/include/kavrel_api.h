@@ -230,7 +230,7 @@ KAVREL_API int Kavrel_entity_get_name(KAVREL_HANDLE entity, char* buffer, int bu
 
 /* Code: each family's api file: core/group_api.cpp, core/polygon_api.cpp, core/point_api.cpp,
  * core/track_api.cpp, render/cameras/camera_api.cpp, render/bitmaps/bitmap_api.cpp,
- * render/pipeline/background_api.cpp, render/pipeline/light_api.cpp, motion/object_api.cpp,
+ * render/pipeline/background_api.cpp, motion/light_api.cpp, motion/object_api.cpp,
  * media/animation_api.cpp, media/3D_animation_api.cpp, media/3D_sequence_api.cpp; the check
  * they share: core/handles.cpp */
 
@@ -1860,6 +1860,173 @@ KAVREL_API int Kavrel_sound_CD_eject(void);
 KAVREL_API int Kavrel_sound_CD_set_pause_mode(int yes_no);
 KAVREL_API int Kavrel_sound_CD_get_track(void);
 KAVREL_API int Kavrel_sound_CD_get_num_of_tracks(void);
+
+/* ------------------------------------------------------------------ */
+/* Lights                                                              */
+/* ------------------------------------------------------------------ */
+
+/* Code: motion/light_api.cpp (records and settings), motion/light_api_activate.cpp
+ * (applying them: motion/light_apply.cpp, which asks the movement test for shadow rays) */
+
+/* A light colours the points of one entity (a group, NULL meaning the whole world; a dynamic
+ * object; or a polygon) by an ambient, diffuse and specular model; the 3D card draws with
+ * those colours. Lighting is computed only while the 3D card is in use: in software
+ * rendering applying a light changes nothing. */
+
+/* Type bits. */
+#define LIGHT_DIRECTIONAL 1
+#define LIGHT_EFFECTED_BY_DISTANCE_LINEAR 2
+#define LIGHT_EFFECTED_BY_DISTANCE_SQUARE 4
+#define LIGHT_AMBIENT 8
+#define LIGHT_DIFFUSE 16
+#define LIGHT_SPECULAR 32
+#define LIGHT_DEFAULT 58
+#define LIGHT_DEFAULT_POINTED_LIGHT 59
+/* Operations: SET blackens the entity's points first, ADD adds, SUBTRACT takes away. */
+#define LIGHT_SET 0
+#define LIGHT_ADD 1
+#define LIGHT_SUBTRACT 2
+
+/* A new light (name made unique among lights) at the location with the defaults: direction
+ * the normalised (-1, -1, -1), white, no distance limit, factors 1, LIGHT_DEFAULT, lighting
+ * the whole world. NULL on failure. */
+KAVREL_API KAVREL_HANDLE Kavrel_light_create(const char* name, const double location[3]);
+KAVREL_API int Kavrel_light_set_location(KAVREL_HANDLE light, const double location[3]);
+KAVREL_API int Kavrel_light_get_location(KAVREL_HANDLE light, double location[3]);
+/* Normalised; a zero direction is reported and (1, 0, 0) is used. */
+KAVREL_API int Kavrel_light_set_direction(KAVREL_HANDLE light, const double direction[3]);
+KAVREL_API int Kavrel_light_get_direction(KAVREL_HANDLE light, double direction[3]);
+/* The direction from the light's location toward the point. */
+KAVREL_API int Kavrel_light_point_at(KAVREL_HANDLE light, const double point[3]);
+KAVREL_API int Kavrel_light_set_color(KAVREL_HANDLE light, unsigned char red, unsigned char green,
+                                      unsigned char blue);
+KAVREL_API int Kavrel_light_get_color(KAVREL_HANDLE light, unsigned char* red, unsigned char* green,
+                                      unsigned char* blue);
+/* The light's factors (1 each by default). Setters return 0 / -1. */
+KAVREL_API int Kavrel_light_set_ambient(KAVREL_HANDLE light, double value);
+KAVREL_API double Kavrel_light_get_ambient(KAVREL_HANDLE light);
+KAVREL_API int Kavrel_light_set_diffuse(KAVREL_HANDLE light, double value);
+KAVREL_API double Kavrel_light_get_diffuse(KAVREL_HANDLE light);
+KAVREL_API int Kavrel_light_set_specular(KAVREL_HANDLE light, double value);
+KAVREL_API double Kavrel_light_get_specular(KAVREL_HANDLE light);
+KAVREL_API int Kavrel_light_set_specular_shining(KAVREL_HANDLE light, double value);
+KAVREL_API double Kavrel_light_get_specular_shining(KAVREL_HANDLE light);
+/* Type bits (LIGHT_DIRECTIONAL ...); get returns them, -1 for a bad handle. */
+KAVREL_API int Kavrel_light_set_type_of_light(KAVREL_HANDLE light, int type_bits);
+KAVREL_API int Kavrel_light_get_type_of_light(KAVREL_HANDLE light);
+/* Distance fall-off reach; -1 or 0: no limit. */
+KAVREL_API int Kavrel_light_set_distance_reach(KAVREL_HANDLE light, double distance);
+KAVREL_API double Kavrel_light_get_distance_reach(KAVREL_HANDLE light);
+/* Shadow rays: a point the movement test finds hidden from the light gets only ambient. */
+KAVREL_API int Kavrel_light_set_ray_tracing(KAVREL_HANDLE light, int yes_no);
+KAVREL_API int Kavrel_light_is_ray_tracing(KAVREL_HANDLE light);
+/* A group (NULL: the whole world), a dynamic object or a polygon; anything else is refused
+ * with a message box and -1. */
+KAVREL_API int Kavrel_light_set_entity_to_light(KAVREL_HANDLE light, KAVREL_HANDLE entity);
+KAVREL_API KAVREL_HANDLE Kavrel_light_get_entity_to_light(KAVREL_HANDLE light);
+/* Applies the light now with LIGHT_SET, LIGHT_ADD or LIGHT_SUBTRACT (another operation: a
+ * message box and -1). Nothing changes while rendering in software. */
+KAVREL_API int Kavrel_light_activate(KAVREL_HANDLE light, int operation);
+/* Applies it before every render (3D card only) with that operation, or stops doing so. */
+KAVREL_API int Kavrel_light_activate_before_each_render(KAVREL_HANDLE light, int yes_no, int operation);
+KAVREL_API int Kavrel_light_is_activated_before_render(KAVREL_HANDLE light);
+/* Every point of the light's entity goes back to the default point colour. */
+KAVREL_API int Kavrel_light_remove_light(KAVREL_HANDLE light);
+/* A disabled light is skipped before each render. */
+KAVREL_API int Kavrel_light_disable(KAVREL_HANDLE light, int yes_no);
+KAVREL_API int Kavrel_light_is_disabled(KAVREL_HANDLE light);
+/* The lights list, names (compared without case), deletion. */
+KAVREL_API KAVREL_HANDLE Kavrel_light_get_using_name(const char* name);
+KAVREL_API KAVREL_HANDLE Kavrel_light_get_first_light(void);
+KAVREL_API KAVREL_HANDLE Kavrel_light_get_next_light(KAVREL_HANDLE light);
+KAVREL_API const char* Kavrel_light_get_name(KAVREL_HANDLE light);
+/* Any non-empty name (not made unique). */
+KAVREL_API int Kavrel_light_set_name(KAVREL_HANDLE light, const char* name);
+/* Unlinks and frees; the points keep their colours. */
+KAVREL_API int Kavrel_light_delete(KAVREL_HANDLE light);
+KAVREL_API void Kavrel_light_delete_all(void);
+/* YES: the light is written when the world is saved. */
+KAVREL_API int Kavrel_light_set_save_flag(KAVREL_HANDLE light, int yes_no);
+KAVREL_API int Kavrel_light_get_save_flag(KAVREL_HANDLE light);
+KAVREL_API int Kavrel_light_is_part_of_the_last_world(KAVREL_HANDLE light);
+
+/* ------------------------------------------------------------------ */
+/* Lighting of polygons and groups                                     */
+/* ------------------------------------------------------------------ */
+
+/* Code: motion/polygon_api_light.cpp, motion/group_api_light.cpp (the bitmap of a light
+ * map: render/bitmaps/lightmap.cpp) */
+
+/* The colour of every point of the polygon (the vertex colours the 3D card draws with);
+ * channels are limited to 0..255. 0 / -1. */
+KAVREL_API int Kavrel_polygon_set_light(KAVREL_HANDLE polygon, int red, int green, int blue);
+/* The points go back to the default point colour. */
+KAVREL_API int Kavrel_polygon_remove_light(KAVREL_HANDLE polygon);
+/* Bakes the points' colours into a light map: a new bitmap of width x height (powers of
+ * two from 2 to 256) spanning the polygon's box in its plane, made the polygon's second
+ * bitmap with second bitmap coordinates to match. The bitmap, or NULL. */
+KAVREL_API KAVREL_HANDLE Kavrel_polygon_create_lightmap(KAVREL_HANDLE polygon, int width, int height);
+
+/* The light applied to every polygon of the group (NULL: the whole world) with the
+ * operation, whatever the light's own entity; 3D card only, as Kavrel_light_activate.
+ * Returns the number of polygons lit, -1 on a refusal. */
+KAVREL_API int Kavrel_group_light_group(KAVREL_HANDLE group, KAVREL_HANDLE light, int operation);
+/* As the polygon functions on every polygon of the group (NULL: the whole world).
+ * create_lightmap returns the number of light maps made. */
+KAVREL_API int Kavrel_group_set_light(KAVREL_HANDLE group, int red, int green, int blue);
+KAVREL_API int Kavrel_group_remove_light(KAVREL_HANDLE group);
+KAVREL_API int Kavrel_group_create_lightmap(KAVREL_HANDLE group, int width, int height);
+
+/* ------------------------------------------------------------------ */
+/* 3D card                                                             */
+/* ------------------------------------------------------------------ */
+
+/* Code: render/card/3D_card_api.cpp (the card: render/card/card3d*.cpp; the OpenGL context:
+ * kplatform/gl.h) */
+
+/* The 3D card path renders the same world walk through OpenGL (a context made through EGL:
+ * a GPU, or a software rasteriser) into an off-screen back buffer the size of the camera
+ * picture, whose pixels become the engine's picture; Kavrel_engine_render_on_dc hands that
+ * picture out and copying shows it. Without a usable context (or with KAVREL_NO_3D_CARD=1
+ * in the environment) starting fails and rendering goes on in software. */
+
+/* 1: start card rendering in the window (0, also when already started); 0: stop it.
+ * -1 when no context can be made. */
+KAVREL_API int Kavrel_3D_card_use(int yes_no);
+KAVREL_API int Kavrel_engine_use_3D_accelerator_card(int yes_no);
+KAVREL_API int Kavrel_3D_card_is_used(void);
+KAVREL_API int Kavrel_engine_is_3D_accelerator_card_used(void);
+/* Stop, then start full-screen at that size / in the window. 0 / -1. */
+KAVREL_API int Kavrel_3D_card_set_full_screen_mode(int width, int height);
+KAVREL_API int Kavrel_3D_card_set_window_mode(void);
+/* flags 4: stop. Otherwise start on device device_choice of the EGL device list (-1: the
+ * setting's, else the first that works; a hardware or a software device as the list says),
+ * full screen at width x height x bits when full_screen is YES. 0 / -1. */
+KAVREL_API int Kavrel_3D_card_use_detailed(int flags, int device_choice, int width, int height, int bits,
+                                           int full_screen);
+/* YES when EGL reports a hardware device. */
+KAVREL_API int Kavrel_3D_card_check_hardware_support(void);
+KAVREL_API int Kavrel_engine_check_3d_hardware_support(void);
+/* The EGL display and context, the back buffer's framebuffer object and its viewport (x, y,
+ * width, height) in use; without card rendering a message box and -1. */
+KAVREL_API int Kavrel_3D_card_get_directx_internals(void** display, void** context, unsigned int* framebuffer,
+                                                    int viewport[4]);
+/* Full-screen size (default 640 x 480 x 16); while full-screen at another size the card is
+ * restarted. */
+KAVREL_API int Kavrel_engine_set_3D_accelerator_resolution(int width, int height);
+KAVREL_API int Kavrel_engine_get_3D_accelerator_resolution(int* width, int* height, int* bits);
+/* The device list is shown (a message box listing what EGL reports and the choice) when the
+ * selection window is not hidden (hidden by default). The device is chosen by the setting
+ * "3D card device" under Software\Kavrel (a device number or a part of its name). */
+KAVREL_API int Kavrel_3D_card_hide_driver_selection_window(int yes_no);
+/* Whether a software rasteriser may stand in when no hardware device can be used (YES by
+ * default). */
+KAVREL_API int Kavrel_3D_card_allow_software_emulation(int yes_no);
+/* Bilinear texture filtering (NO by default: texels as the software path shows them). */
+KAVREL_API int Kavrel_3D_card_set_bilinear_filtering(int yes_no);
+/* The number of devices EGL reports and the name of one ("" when out of range). */
+KAVREL_API int Kavrel_3D_card_get_number_of_devices(void);
+KAVREL_API const char* Kavrel_3D_card_get_device_name(int index);
 
 #ifdef __cplusplus
 }

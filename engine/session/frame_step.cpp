@@ -15,12 +15,15 @@
 #include "media/animation3d.h"
 #include "motion/camera_motion.h"
 #include "motion/keyboard_control.h"
+#include "motion/light_apply.h"
 #include "motion/object_advance.h"
 #include "media/sound_system.h"
 #include "motion/object_events.h"
 #include "render/bitmaps/bitmap_pictures.h"
 #include "render/cameras/camera.h"
 #include "render/cameras/camera_list.h"
+#include "render/card/card3d.h"
+#include "render/card/card3d_modes.h"
 #include "render/pipeline/frame_output.h"
 #include "render/pipeline/general_settings_record.h"
 #include "render/pipeline/render_manager.h"
@@ -108,12 +111,20 @@ int engine_render_frame(const char* fn, void* window, KAVREL_HANDLE camera, bool
     if (g_general_settings.advance_cameras) cameras_advance_all();
     if (g_world.settings.keyboard_test_control) keyboard_control_frame();
   }
+  lights_apply_before_render();
   camera_make_current(c);
   camera_update(c);  // the advance may have moved it
 
   engine_enter_render_priority();
-  const int result = render_manager_draw_frame(w, c, copy);
-  g_frame_output.card_request = 0;  // no 3D card path to switch to yet
+  int result = card3d_in_use() ? card3d_draw_frame(w, c, copy) : render_manager_draw_frame(w, c, copy);
+  // A card that cannot draw gives the frame back to the software path.
+  if (result < 0 && card3d_in_use()) {
+    card3d_stop_mode();
+    result = render_manager_draw_frame(w, c, copy);
+  }
+  const int request = g_frame_output.card_request;
+  g_frame_output.card_request = 0;
+  if (request) card3d_frame_switch(request);
   // Timed events fire after a drawn frame; an event may delete an object.
   if (result >= 0) objects_do_events();
   sound_update_listener();  // playing positional sounds follow their entities

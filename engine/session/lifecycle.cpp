@@ -24,6 +24,7 @@
 #include "render/bitmaps/bitmap_world.h"
 #include "render/bitmaps/logo.h"
 #include "render/cameras/camera_list.h"
+#include "render/card/card3d_modes.h"
 #include "render/pipeline/render_manager_lifecycle.h"
 #include "worldfiles/read_world.h"
 #include "media/sound_system.h"
@@ -152,6 +153,7 @@ void engine_shutdown() {
     return;
   }
   g_engine.closing = 1;
+  card3d_stop_mode();  // the card lets go of its textures while the bitmaps are there
 
   Kavrel_engine_set_log_window_visible();
   Kavrel_engine_set_log_window_target(100);

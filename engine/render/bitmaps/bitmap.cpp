@@ -188,6 +188,9 @@ void unlink_from_table(BitmapTexture** table, BitmapTexture* b) {
   b->next = nullptr;
 }
 
+// Card textures of deleted bitmaps, for the 3D card to let go of on its next frame.
+std::vector<uintptr_t> g_card_textures_released;
+
 // Frees one bitmap and its child; polygons are not looked at.
 void release_bitmap(BitmapTexture** table, BitmapTexture* b) {
   if (b->child) {
@@ -198,6 +201,7 @@ void release_bitmap(BitmapTexture** table, BitmapTexture* b) {
   }
   if (b->parent && b->parent->child == b) b->parent->child = nullptr;
   unlink_from_table(table, b);
+  if (b->card_texture) g_card_textures_released.push_back(reinterpret_cast<uintptr_t>(b->card_texture));
   bitmap_texture_free_mipmap_levels(b);
   jbm_info_release(&b->info);
   mem_free(b);
@@ -459,4 +463,10 @@ int bitmap_table_refresh_palettes(BitmapTexture* table) {
     }
   }
   return count;
+}
+
+std::vector<uintptr_t> bitmap_take_released_card_textures() {
+  std::vector<uintptr_t> out;
+  out.swap(g_card_textures_released);
+  return out;
 }

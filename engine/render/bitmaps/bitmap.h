@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/world_state.h"
 #include "render/bitmaps/jbm.h"
@@ -75,3 +76,7 @@ void bitmap_texture_rebuild_palettes(BitmapTexture* bitmap);
 // The same for every bitmap whose palettes were built with other colour settings; returns
 // how many were rebuilt.
 int bitmap_table_refresh_palettes(BitmapTexture* table);
+
+// The card textures (BitmapTexture::card_texture) of bitmaps deleted since the last call:
+// the 3D card deletes them on its side.
+std::vector<uintptr_t> bitmap_take_released_card_textures();

@@ -56,6 +56,40 @@ int64_t mask_bytes(int width, int height) {
   return (bytes + 31) / 32 * 32;
 }
 
+// The settings of a frame that the walk and the per-polygon path read.
+void settle_frame_settings(DrawContext& ctx, Camera* camera) {
+  const GeneralSettings& gs = g_general_settings;
+  ctx.perspective = camera->projection == CAMERA_PROJECTION_PERSPECTIVE;
+  ctx.far_plane = pipeline_fog_on() || camera->use_culling_depth;
+  ctx.camera_culling_depth = camera->use_culling_depth ? camera->culling_depth : REACH_UNLIMITED;
+  Group* group = g_pipeline.group_to_render;
+  ctx.group = group && handle_kind(group) == ENTITY_TYPE_GROUP ? group : nullptr;
+  ctx.rendering_mode = gs.rendering_mode;
+  ctx.far_accuracy = gs.far_objects_colour_accuracy;
+  ctx.accuracy = gs.perspective_correction_accuracy;
+  ctx.perspective_mode = g_pipeline.perspective_mode;
+  ctx.fixed_step = g_pipeline.fixed_step;
+  ctx.level_factor = g_world.settings.mipmap_scale > 0 ? g_world.settings.mipmap_scale : 1.0;
+  ctx.start_ticks = kp::ticks_ms();
+  ctx.max_rendering_time = g_world.settings.max_rendering_time;
+}
+
+void record_statistics(const DrawContext& ctx) {
+  PipelineStatistics& s = g_pipeline_statistics;
+  s.frames++;
+  s.polygons_considered = ctx.polygons_considered;
+  s.polygons_drawn = ctx.polygons_drawn;
+  s.polygons_considered_total += ctx.polygons_considered;
+  s.polygons_drawn_total += ctx.polygons_drawn;
+  s.spans += ctx.counters.spans;
+  s.pixels += ctx.counters.pixels;
+  s.hidden_spans += ctx.counters.hidden_spans;
+  s.hidden_pixels += ctx.counters.hidden_pixels;
+  s.nodes_visited += ctx.nodes_visited;
+  s.nodes_culled += ctx.nodes_culled;
+
+}
+
 }  // namespace
 
 void draw_walk_tree(DrawContext& ctx, const DrawTransform& xf, BspNode* root, bool fully_inside) {
@@ -180,19 +214,7 @@ int draw_world(FrameBuffers* buffers, BspNode* root, Camera* camera, DynamicObje
   f.atmosphere = palette_atmosphere();
   f.counters = &ctx.counters;
 
-  ctx.perspective = camera->projection == CAMERA_PROJECTION_PERSPECTIVE;
-  ctx.far_plane = pipeline_fog_on() || camera->use_culling_depth;
-  ctx.camera_culling_depth = camera->use_culling_depth ? camera->culling_depth : REACH_UNLIMITED;
-  Group* group = g_pipeline.group_to_render;
-  ctx.group = group && handle_kind(group) == ENTITY_TYPE_GROUP ? group : nullptr;
-  ctx.rendering_mode = gs.rendering_mode;
-  ctx.far_accuracy = gs.far_objects_colour_accuracy;
-  ctx.accuracy = gs.perspective_correction_accuracy;
-  ctx.perspective_mode = g_pipeline.perspective_mode;
-  ctx.fixed_step = g_pipeline.fixed_step;
-  ctx.level_factor = g_world.settings.mipmap_scale > 0 ? g_world.settings.mipmap_scale : 1.0;
-  ctx.start_ticks = kp::ticks_ms();
-  ctx.max_rendering_time = g_world.settings.max_rendering_time;
+  settle_frame_settings(ctx, camera);
   ctx.objects_inside = static_state == RASTER_DEPTH_OFF;
 
   DrawTransform world;
@@ -201,18 +223,29 @@ int draw_world(FrameBuffers* buffers, BspNode* root, Camera* camera, DynamicObje
   draw_walk_tree(ctx, world, root, false);
   if (!ctx.objects_inside) draw_objects_after_walk(ctx, first_object);
 
-  PipelineStatistics& s = g_pipeline_statistics;
-  s.frames++;
-  s.polygons_considered = ctx.polygons_considered;
-  s.polygons_drawn = ctx.polygons_drawn;
-  s.polygons_considered_total += ctx.polygons_considered;
-  s.polygons_drawn_total += ctx.polygons_drawn;
-  s.spans += ctx.counters.spans;
-  s.pixels += ctx.counters.pixels;
-  s.hidden_spans += ctx.counters.hidden_spans;
-  s.hidden_pixels += ctx.counters.hidden_pixels;
-  s.nodes_visited += ctx.nodes_visited;
-  s.nodes_culled += ctx.nodes_culled;
+  record_statistics(ctx);
+  return 0;
+}
 
+int draw_world_card(BspNode* root, Camera* camera, DynamicObject* first_object, CardSink* sink) {
+  if (!camera || !sink) {
+    engine_report_error("draw_world: got a NULL pointer\n");
+    return -1;
+  }
+  camera_update(camera);
+  pipeline_refresh_reaches();
+  DrawContext ctx;
+  ctx.camera = camera;
+  ctx.card = sink;
+  ctx.brightness_offset = pipeline_brightness_offset();
+  ctx.intensity = g_general_settings.atmospheric_intensity;
+  settle_frame_settings(ctx, camera);
+  // The card keeps depth: objects are drawn after the walk.
+  ctx.objects_inside = false;
+  DrawTransform world;
+  draw_transform_static(ctx, &world, RASTER_DEPTH_WRITE);
+  draw_walk_tree(ctx, world, root, false);
+  draw_objects_after_walk(ctx, first_object);
+  record_statistics(ctx);
   return 0;
 }

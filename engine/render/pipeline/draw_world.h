@@ -21,3 +21,9 @@ struct FrameBuffers {
 // the camera picture does not fit, the frame's buffers cannot be had).
 int draw_world(FrameBuffers* buffers, BspNode* root, Camera* camera, DynamicObject* first_object);
 
+// The same walk for the 3D card: node culling, the fog far plane, the speed database, the
+// time limit and the dynamic objects (after the walk, the card keeping depth), each polygon
+// handed to the sink. 0, or -1 without a camera.
+class CardSink;
+int draw_world_card(BspNode* root, Camera* camera, DynamicObject* first_object, CardSink* sink);
+

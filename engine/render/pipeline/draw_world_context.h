@@ -37,8 +37,22 @@ struct NodeObjects {
   std::vector<DynamicObject*> side[2];
 };
 
+struct DrawContext;
+
+// The 3D card's side of the walk: each polygon that passes the walk's tests (switches, the
+// group to render, back faces, the speed database) is handed to it with its patches,
+// instead of being rasterised.
+class CardSink {
+ public:
+  virtual void polygon_chain(DrawContext& ctx, const DrawTransform& xf, Polygon* p) = 0;
+
+ protected:
+  ~CardSink() = default;
+};
+
 struct DrawContext {
   Camera* camera = nullptr;
+  CardSink* card = nullptr;       // the walk feeds the 3D card instead of the rasteriser
   raster_frame frame{};
   raster_counters counters{};
 
@@ -93,6 +107,16 @@ void draw_walk_tree(DrawContext& ctx, const DrawTransform& xf, BspNode* root, bo
 // A node's polygon with its patches (the walk's per-polygon path). `fully_inside`: the node's
 // box lies inside the frustum, so the polygon needs no clipping against it.
 void draw_polygon_chain(DrawContext& ctx, const DrawTransform& xf, Polygon* p, bool fully_inside);
+
+// The polygon's points in camera space (x, y, z) with their bitmap coordinates (u, v), a
+// camera-facing polygon turned toward the camera, into ctx.clip_a; the count, and its normal.
+int draw_gather_points(DrawContext& ctx, const DrawTransform& xf, const Polygon* p, double normal[3]);
+// The cosine that picks an animated polygon's side (polygon_animation_draw_step).
+double draw_animation_cosine(const DrawTransform& xf, const Polygon* p);
+// The name "$$TRANSPARENT": a polygon for collisions only, never drawn.
+bool draw_is_collision_only(const Polygon* p);
+// The shade level of a polygon: the average of its points' levels, as a whole level.
+double draw_polygon_level(const Polygon* p);
 
 // Dynamic objects: their placement at the nodes of the world tree, the objects placed at
 // one side of a node (nearest first), and every object after the walk.

@@ -336,6 +336,13 @@ void draw_single(DrawContext& ctx, const DrawTransform& xf, Polygon* p, bool ful
 
 }  // namespace
 
+int draw_gather_points(DrawContext& ctx, const DrawTransform& xf, const Polygon* p, double normal[3]) {
+  return gather_points(ctx, xf, p, normal);
+}
+double draw_animation_cosine(const DrawTransform& xf, const Polygon* p) { return animation_cosine(xf, p); }
+bool draw_is_collision_only(const Polygon* p) { return is_collision_only(p); }
+double draw_polygon_level(const Polygon* p) { return polygon_level(p); }
+
 void draw_polygon_chain(DrawContext& ctx, const DrawTransform& xf, Polygon* p, bool fully_inside) {
   ctx.polygons_considered++;
   // The speed database applies to the world's own tree only.
@@ -353,6 +360,10 @@ void draw_polygon_chain(DrawContext& ctx, const DrawTransform& xf, Polygon* p, b
   if (p->disabled) return;
   if (ctx.group ? !polygon_shown_in_group(p, ctx.group) : !polygon_is_switched_on(p)) return;
   if (!p->rotated && !is_front_facing(ctx, xf, p)) return;
+  if (ctx.card) {
+    ctx.card->polygon_chain(ctx, xf, p);
+    return;
+  }
   // Seen while building: some span of the chain was not wholly covered already.
   const int64_t shown_before = ctx.counters.spans - ctx.counters.hidden_spans;
   if (!p->next_patch) {

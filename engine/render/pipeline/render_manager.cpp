@@ -176,7 +176,7 @@ int render_manager_make_camera_current(Camera* camera, void* window) {
   return 0;
 }
 
-int render_manager_draw_frame(kp::Window window, Camera* camera, bool copy) {
+int render_manager_begin_frame(kp::Window window, Camera* camera) {
   ensure_started();
   if (!camera) return -1;
   // Visited points are recorded, or the speed database hides what this location cannot see.
@@ -193,17 +193,26 @@ int render_manager_draw_frame(kp::Window window, Camera* camera, bool copy) {
   g.window = window;
   g.camera = camera;
   if (changed && render_manager_set_camera_resolution(camera, cw, ch) != 0) return -1;
+  return 1;
+}
 
-  engine_draw_world_background(background_current(), &g.picture_buffer, g_general_settings.background_pixel, camera);
-  if (g_world.main_module && g_world.main_module->root) {
-    FrameBuffers buffers{&g.picture_buffer, &g.mask_buffer, &g.depth_buffer};
-    draw_world(&buffers, g_world.main_module->root, camera, g_world.dynamic_objects);
-  }
+int render_manager_end_frame(bool copy) {
   int result = 0;
   if (copy) result = render_manager_copy_to_window();
   g.frames++;
   g_world.frames_rendered++;
   return result;
+}
+
+int render_manager_draw_frame(kp::Window window, Camera* camera, bool copy) {
+  const int ready = render_manager_begin_frame(window, camera);
+  if (ready <= 0) return ready;
+  engine_draw_world_background(background_current(), &g.picture_buffer, g_general_settings.background_pixel, camera);
+  if (g_world.main_module && g_world.main_module->root) {
+    FrameBuffers buffers{&g.picture_buffer, &g.mask_buffer, &g.depth_buffer};
+    draw_world(&buffers, g_world.main_module->root, camera, g_world.dynamic_objects);
+  }
+  return render_manager_end_frame(copy);
 }
 
 int render_manager_copy_to_window() {

@@ -70,6 +70,11 @@ int render_manager_make_camera_current(Camera* camera, void* window);
 // world into it, copies it to the window when `copy` is set, counts the frame. A window
 // without area or minimised draws nothing (0).
 int render_manager_draw_frame(kp::Window window, Camera* camera, bool copy);
+// The frame's two ends, for a path that draws the picture its own way (the 3D card): the
+// picture sized for the window and the camera (1 ready, 0 nothing to draw, -1 failure),
+// then the copy to the window when `copy` is set and the frame counted.
+int render_manager_begin_frame(kp::Window window, Camera* camera);
+int render_manager_end_frame(bool copy);
 
 // Copies the picture to the window last rendered to: plain when the sizes match, stretched
 // over the client area otherwise ("BitBlt GDI"). -1 when there is no picture or window.
