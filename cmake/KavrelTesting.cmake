@@ -23,11 +23,13 @@ function(kavrel_add_gtest name)
   # directory (the engine's log files) stay out of the build tree.
   file(MAKE_DIRECTORY ${scratch}/cwd)
   kavrel_test_environment(environment ${scratch})
+  # The environment goes in through `cmake -E env` as the tests' launcher: discovered tests
+  # write their properties out as separate arguments, which would split an ENVIRONMENT list.
+  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${environment})
   gtest_discover_tests(${name}
     TEST_PREFIX "${T_PREFIX}"
     WORKING_DIRECTORY ${scratch}/cwd
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${environment}")
+    DISCOVERY_TIMEOUT 60)
 endfunction()
 
 function(kavrel_add_program_test name)

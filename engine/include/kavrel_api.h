@@ -1059,6 +1059,12 @@ KAVREL_API int Kavrel_object_replace_animation_using_names(KAVREL_HANDLE object,
 /* Every polygon of the object (all of its module's) gets the bitmap, as
  * Kavrel_polygon_set_bitmap_fill gives it to one. 0 / -1. */
 KAVREL_API int Kavrel_object_set_bitmap(KAVREL_HANDLE object, KAVREL_HANDLE bitmap);
+/* Lighting of the object's polygons, as the polygon functions on each (code:
+ * motion/object_api_light.cpp): point colours set or back to the default, light maps baked
+ * (returns how many were made). */
+KAVREL_API int Kavrel_object_set_light(KAVREL_HANDLE object, int red, int green, int blue);
+KAVREL_API int Kavrel_object_remove_light(KAVREL_HANDLE object);
+KAVREL_API int Kavrel_object_create_lightmap(KAVREL_HANDLE object, int width, int height);
 /* The movement test (see Kavrel_engine_is_movement_possible) with `object` never hit: its
  * own polygons do not stop its own movement. 1 free, 0 blocked (polygon, intersection and
  * hit_object set), -1 on a bad handle. The outputs are cleared first. */

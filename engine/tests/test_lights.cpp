@@ -362,4 +362,22 @@ TEST_F(LightTest, PolygonAndGroupLighting) {
   EXPECT_EQ(Kavrel_group_create_lightmap(nullptr, 4, 4), 1);
 }
 
+TEST_F(LightTest, ObjectLightingReachesEveryPolygonOfTheObject) {
+  DynamicObject* o = scene_object("car", 10, 5, 200, 200, 200);
+  KAVREL_HANDLE car = handle_of(o);
+  ASSERT_EQ(Kavrel_object_set_light(car, 10, 300, 30), 0);
+  int polygons = 0;
+  for (Polygon* p = o->module->root->polygons; p; p = p->next, polygons++)
+    for (const Point* pt = p->points; pt; pt = pt->next) EXPECT_EQ(colour_of(pt), (Rgb{10, 255, 30}));
+  ASSERT_GT(polygons, 0);
+  EXPECT_NE(colour_of(wall_->points), (Rgb{10, 255, 30}));  // the world's polygons are not the object's
+  ASSERT_EQ(Kavrel_object_remove_light(car), 0);
+  for (Polygon* p = o->module->root->polygons; p; p = p->next)
+    EXPECT_EQ(colour_of(p->points), (Rgb{255, 255, 255}));
+  EXPECT_EQ(Kavrel_object_create_lightmap(car, 4, 4), polygons);
+  EXPECT_EQ(Kavrel_object_create_lightmap(car, 5, 4), 0);  // not a power of two
+  EXPECT_EQ(Kavrel_object_set_light(handle_of(wall_), 1, 2, 3), -1);
+  EXPECT_EQ(Kavrel_object_remove_light(nullptr), -1);
+}
+
 }  // namespace
