@@ -29,6 +29,11 @@ struct Light {
   int32_t type;                   // type bits, LIGHT_DEFAULT
   int32_t save_flag;              // written when the world is saved (YES by default)
   int32_t of_last_world;          // came with the last load or add
+  // Editor worlds: the entity whose vertex normals were last made for this light and the
+  // centre of its polygons then (compared only, never followed).
+  const void* normals_entity;
+  int32_t normals_entity_type;
+  double normals_centre[3];
 };
 
 // init_light: a registered light with the defaults and a name unique among lights, in no

@@ -13,6 +13,7 @@
 #include "core/math.h"
 #include "core/membership.h"
 #include "core/report.h"
+#include "core/vertex_normals.h"
 #include "motion/collision.h"
 #include "render/card/card3d_state.h"
 #include "render/cameras/camera.h"
@@ -79,6 +80,31 @@ bool entity_polygons(void* entity, int type, std::vector<Polygon*>* out, Dynamic
 bool entity_alive(void* entity, int type) {
   if (type == ENTITY_TYPE_GROUP && !entity) return true;
   return entity && handle_kind(entity) == type;
+}
+
+// In editor worlds polygons move without their vertex normals following: before lighting a
+// group or polygon, its normals are made again when it is new to the light or its centre
+// has moved more than 0.01 since.
+void refresh_editor_normals(Light* l, const void* entity, int type, std::vector<Polygon*>& polygons) {
+  if (!g_engine.editor_mode || type == ENTITY_TYPE_OBJECT || polygons.empty()) return;
+  double lo[3], hi[3];
+  for (int i = 0; i < 3; i++) {
+    lo[i] = polygons[0]->box[i];
+    hi[i] = polygons[0]->box[i + 3];
+  }
+  for (const Polygon* p : polygons)
+    for (int i = 0; i < 3; i++) {
+      lo[i] = std::min(lo[i], p->box[i]);
+      hi[i] = std::max(hi[i], p->box[i + 3]);
+    }
+  const double centre[3] = {(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2};
+  const bool same = l->normals_entity == entity && l->normals_entity_type == type &&
+                    vector_square_distance(centre, l->normals_centre) <= 0.01 * 0.01;
+  if (same) return;
+  compute_vertex_normals(polygons.data(), polygons.size());
+  l->normals_entity = entity;
+  l->normals_entity_type = type;
+  vector_copy(centre, l->normals_centre);
 }
 
 void view_direction(const Light* l, double out[3]) {
@@ -197,6 +223,7 @@ int light_activate_on(Light* l, void* entity, int entity_type, int operation) {
   std::vector<Polygon*> polygons;
   DynamicObject* object = nullptr;
   if (!entity_polygons(entity, entity_type, &polygons, &object, "light_activate")) return 0;
+  refresh_editor_normals(l, entity, entity_type, polygons);
   if (operation == LIGHT_SET)
     for (Polygon* p : polygons) polygon_set_point_colours(p, 0, 0, 0);
 

@@ -380,4 +380,33 @@ TEST_F(LightTest, ObjectLightingReachesEveryPolygonOfTheObject) {
   EXPECT_EQ(Kavrel_object_remove_light(nullptr), -1);
 }
 
+// Editor worlds move polygons without their vertex normals: lighting makes them again for an
+// entity new to the light, or moved more than 0.01 since, and keeps them otherwise.
+TEST_F(LightTest, EditorWorldsRemakeTheNormalsOfWhatMoved) {
+  load(EDITOR_MODE);
+  Kavrel_camera_set_current(camera_, window_);
+  Polygon* wall = scene_wall(10, 5, 200, 200, 200);  // faces the light at -x
+  set_normals(wall, 127, 0, 0);                       // stale: facing away
+  ASSERT_EQ(Kavrel_3D_card_use(YES), 0);
+  const double at[3] = {-40, 5, 5};
+  KAVREL_HANDLE l = Kavrel_light_create("lamp", at);
+  Kavrel_light_set_type_of_light(l, LIGHT_AMBIENT | LIGHT_DIFFUSE);
+  ASSERT_EQ(Kavrel_light_set_entity_to_light(l, handle_of(wall)), 0);
+  const Rgb ambient_only{86, 86, 86};
+  ASSERT_EQ(Kavrel_light_activate(l, LIGHT_SET), 0);
+  EXPECT_EQ(wall->points->normal[0], -127);
+  expect_formula(l, wall);
+  EXPECT_NE(colour_of(wall->points), ambient_only);
+  // Not moved: the normals are left as they are (made stale here), so only ambient lands.
+  set_normals(wall, 127, 0, 0);
+  Kavrel_light_activate(l, LIGHT_SET);
+  EXPECT_EQ(colour_of(wall->points), ambient_only);
+  // Moved by 1: made again.
+  const double step[3] = {0, 1, 0};
+  ASSERT_EQ(Kavrel_polygon_move(handle_of(wall), step), 0);
+  Kavrel_light_activate(l, LIGHT_SET);
+  EXPECT_EQ(wall->points->normal[0], -127);
+  expect_formula(l, wall);
+}
+
 }  // namespace
