@@ -16,6 +16,7 @@
 #include "audio/mixer.h"
 #include "devices/sdl/sdl_devices.h"
 #include "game/world.h"
+#include "memcpy_reference.h"
 
 using namespace tarvesk;
 
@@ -23,24 +24,6 @@ namespace {
 
 using WallClock = std::chrono::steady_clock;
 
-// Seconds per memcpy of `bytes`, the best of several long runs.
-double memcpy_seconds(size_t bytes) {
-  std::vector<uint8_t> from(bytes, 1), to(bytes);
-  double best = 1e9;
-  for (int round = 0; round < 5; ++round) {
-    const int n = 200;
-    auto t0 = WallClock::now();
-    for (int i = 0; i < n; ++i) {
-      from[size_t(i) % bytes] = static_cast<uint8_t>(i);
-      std::memcpy(to.data(), from.data(), bytes);
-      benchmark::DoNotOptimize(to.data());
-      benchmark::ClobberMemory();
-    }
-    std::chrono::duration<double> d = WallClock::now() - t0;
-    best = std::min(best, d.count() / n);
-  }
-  return best;
-}
 
 // The loop's wall time per iteration over the memcpy's.
 void ratio(benchmark::State& state, WallClock::time_point start, double memcpy_s) {
@@ -70,7 +53,7 @@ void BM_PresentFrameWithPaletteChange(benchmark::State& state) {
     for (int x = 0; x < 800; ++x) px[y * pitch + x] = static_cast<uint8_t>(x ^ y);
   display.unlock(s);
   Palette palette;
-  const double memcpy_s = memcpy_seconds(size_t{800} * 600);
+  const double memcpy_s = memcpy_seconds(size_t{800} * 600, 200);
   int level = 0;
   const auto start = WallClock::now();
   for (auto _ : state) {
@@ -117,7 +100,7 @@ void BM_Mix32Voices(benchmark::State& state) {
   }
   const size_t frames = 1024;  // one callback's worth
   std::vector<int16_t> out(frames * 2);
-  const double memcpy_s = memcpy_seconds(out.size() * sizeof(int16_t));
+  const double memcpy_s = memcpy_seconds(out.size() * sizeof(int16_t), 200);
   const auto start = WallClock::now();
   for (auto _ : state) {
     mixer.pull(out.data(), frames);

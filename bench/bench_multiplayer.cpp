@@ -21,6 +21,7 @@
 #include "kplatform/settings.h"
 #include "net/message_codec.h"
 #include "net/multiplayer.h"
+#include "memcpy_reference.h"
 
 namespace {
 
@@ -38,23 +39,6 @@ void write_message(MessageWriter& w) {
   }
 }
 
-double memcpy_seconds(size_t bytes) {
-  std::vector<uint8_t> from(bytes, 1), to(bytes);
-  double best = 1e9;
-  for (int round = 0; round < 5; ++round) {
-    const int n = 2000;
-    auto t0 = WallClock::now();
-    for (int i = 0; i < n; ++i) {
-      from[size_t(i) % bytes] = static_cast<uint8_t>(i);
-      std::memcpy(to.data(), from.data(), bytes);
-      benchmark::DoNotOptimize(to.data());
-      benchmark::ClobberMemory();
-    }
-    std::chrono::duration<double> d = WallClock::now() - t0;
-    best = std::min(best, d.count() / n);
-  }
-  return best;
-}
 
 void BM_CodecWriteAndRead(benchmark::State& state) {
   MessageWriter w;

@@ -23,6 +23,7 @@
 #include "media/sound_system.h"
 #include "render/cameras/camera_list.h"
 #include "render/cameras/projection.h"
+#include "memcpy_reference.h"
 
 namespace {
 
@@ -38,22 +39,6 @@ double thread_cpu_seconds() {
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-double memcpy_seconds(size_t bytes) {
-  std::vector<uint8_t> from(bytes, 1), to(bytes);
-  double best = 1e9;
-  for (int round = 0; round < 5; ++round) {
-    const int n = 2000;
-    auto t0 = WallClock::now();
-    for (int i = 0; i < n; ++i) {
-      from[size_t(i) % bytes] = static_cast<uint8_t>(i);
-      std::memcpy(to.data(), from.data(), bytes);
-      benchmark::DoNotOptimize(to.data());
-      benchmark::ClobberMemory();
-    }
-    best = std::min(best, seconds_since(t0) / n);
-  }
-  return best;
-}
 
 kp::PcmSound tone(int rate, int channels, double hz, double seconds) {
   kp::PcmSound s;
