@@ -69,10 +69,8 @@ Group* copy_group(const Group* from, Group* father) {
 // Ear clipping of the outline in its plane's projection: index triples, fewer when the
 // outline is degenerate.
 std::vector<std::array<int, 3>> triangulate(const std::vector<const Point*>& pts, const double* normal) {
-  int drop = 0;
-  for (int i = 1; i < 3; i++)
-    if (std::fabs(normal[i]) > std::fabs(normal[drop])) drop = i;
-  const int a = (drop + 1) % 3, b = (drop + 2) % 3;
+  int a, b;
+  plane_projection_axes(normal, &a, &b);
   auto u = [&](int i) { return (&pts[i]->x)[a]; };
   auto v = [&](int i) { return (&pts[i]->x)[b]; };
   auto cross = [&](int i, int j, int k) { return (u(j) - u(i)) * (v(k) - v(i)) - (v(j) - v(i)) * (u(k) - u(i)); };

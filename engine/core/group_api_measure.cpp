@@ -51,10 +51,8 @@ constexpr double kCrossEps = 1e-6;
 // Whether `point` (on the polygon's plane) lies inside the polygon and further than the
 // tolerance from its outline, in the projection that drops the plane's largest axis.
 bool strictly_inside(const Polygon* p, const double point[3]) {
-  int drop = 0;
-  for (int i = 1; i < 3; i++)
-    if (std::fabs(p->plane[i]) > std::fabs(p->plane[drop])) drop = i;
-  const int a = (drop + 1) % 3, b = (drop + 2) % 3;
+  int a, b;
+  plane_projection_axes(p->plane, &a, &b);
   const double px = point[a], py = point[b];
   bool inside = false;
   for (const Point* q = p->points; q; q = q->next) {

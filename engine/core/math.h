@@ -68,6 +68,17 @@ inline double vector_dot(const double* a, const double* b)
 }
 
 // out = a × b; out may be a or b.
+// The two axes of the plane a flat outline is projected on: the normal's largest component
+// is dropped, the other two kept in cyclic order.
+inline void plane_projection_axes(const double* normal, int* a, int* b)
+{
+    int drop = 0;
+    for (int i = 1; i < 3; i++)
+        if (std::fabs(normal[i]) > std::fabs(normal[drop])) drop = i;
+    *a = (drop + 1) % 3;
+    *b = (drop + 2) % 3;
+}
+
 inline void vector_cross(const double* a, const double* b, double* out)
 {
     double x = a[1] * b[2] - a[2] * b[1];

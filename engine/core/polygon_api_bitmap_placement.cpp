@@ -27,14 +27,6 @@ void bitmap_middle(const Polygon* p, double* mx, double* my) {
   *my = (lo[1] + hi[1]) * 0.5;
 }
 
-void projection_axes(const double* normal, int* a, int* b) {
-  int drop = 0;
-  for (int i = 1; i < 3; i++)
-    if (std::fabs(normal[i]) > std::fabs(normal[drop])) drop = i;
-  *a = (drop + 1) % 3;
-  *b = (drop + 2) % 3;
-}
-
 // The plane's level direction and the direction up its slope: the axes the bitmap's x and
 // (reversed) y follow when it is laid flat, and the base its turn is measured from.
 void plane_axes(const Polygon* p, double u[3], double v[3]) {
@@ -42,6 +34,15 @@ void plane_axes(const Polygon* p, double u[3], double v[3]) {
   vector_cross(up, p->plane, u);
   if (vector_normalize(u) != 0) vector_set(u, 1, 0, 0);
   vector_cross(p->plane, u, v);
+}
+
+// The gradient (g[0], g[1]) of a value that is linear over the plane, from its values c0, c1,
+// c2 at three points lying at (0, 0), (a1, b1) and (a2, b2), area = a1 * b2 - a2 * b1.
+void plane_gradient(double a1, double b1, double a2, double b2, double area, double c0, double c1,
+                    double c2, double g[2]) {
+  const double d1 = c1 - c0, d2 = c2 - c0;
+  g[0] = (d1 * b2 - d2 * b1) / area;
+  g[1] = (a1 * d2 - a2 * d1) / area;
 }
 
 }  // namespace
@@ -115,14 +116,9 @@ KAVREL_API int Kavrel_polygon_set_bitmap_rotation(KAVREL_HANDLE polygon, double 
   double a1, b1, a2, b2;
   at(p1, &a1, &b1);
   at(p2, &a2, &b2);
-  auto gradient = [&](double c0, double c1, double c2, double g[2]) {
-    const double d1 = c1 - c0, d2 = c2 - c0;
-    g[0] = (d1 * b2 - d2 * b1) / area;
-    g[1] = (a1 * d2 - a2 * d1) / area;
-  };
   double gx[2], gy[2];
-  gradient(p0->bitmap_x, p1->bitmap_x, p2->bitmap_x, gx);
-  gradient(p0->bitmap_y, p1->bitmap_y, p2->bitmap_y, gy);
+  plane_gradient(a1, b1, a2, b2, area, p0->bitmap_x, p1->bitmap_x, p2->bitmap_x, gx);
+  plane_gradient(a1, b1, a2, b2, area, p0->bitmap_y, p1->bitmap_y, p2->bitmap_y, gy);
   // Turning the coordinates by t makes x's gradient cos t gx - sin t gy; choose t so that it
   // points along the wanted direction w (not against it).
   const double r = degrees_to_radians(degrees);
@@ -170,7 +166,7 @@ KAVREL_API int Kavrel_polygon_match_bitmap_cords(KAVREL_HANDLE polygon, KAVREL_H
     return -1;
   }
   int a, b;
-  projection_axes(r->plane, &a, &b);
+  plane_projection_axes(r->plane, &a, &b);
   const Point* p0 = r->points;
   const Point* p1 = p0->next;
   const Point* p2 = nullptr;
@@ -189,18 +185,13 @@ KAVREL_API int Kavrel_polygon_match_bitmap_cords(KAVREL_HANDLE polygon, KAVREL_H
   }
   const double du1 = (&p1->x)[a] - (&p0->x)[a], dv1 = (&p1->x)[b] - (&p0->x)[b];
   const double du2 = (&p2->x)[a] - (&p0->x)[a], dv2 = (&p2->x)[b] - (&p0->x)[b];
-  auto fit = [&](double v0, double v1, double v2, double* ca, double* cb) {
-    const double d1 = v1 - v0, d2 = v2 - v0;
-    *ca = (d1 * dv2 - d2 * dv1) / area;
-    *cb = (du1 * d2 - du2 * d1) / area;
-  };
-  double xa, xb, ya, yb;
-  fit(p0->bitmap_x, p1->bitmap_x, p2->bitmap_x, &xa, &xb);
-  fit(p0->bitmap_y, p1->bitmap_y, p2->bitmap_y, &ya, &yb);
+  double gx[2], gy[2];
+  plane_gradient(du1, dv1, du2, dv2, area, p0->bitmap_x, p1->bitmap_x, p2->bitmap_x, gx);
+  plane_gradient(du1, dv1, du2, dv2, area, p0->bitmap_y, p1->bitmap_y, p2->bitmap_y, gy);
   for (Point* q = p->points; q; q = q->next) {
     const double du = (&q->x)[a] - (&p0->x)[a], dv = (&q->x)[b] - (&p0->x)[b];
-    q->bitmap_x = p0->bitmap_x + xa * du + xb * dv;
-    q->bitmap_y = p0->bitmap_y + ya * du + yb * dv;
+    q->bitmap_x = p0->bitmap_x + gx[0] * du + gx[1] * dv;
+    q->bitmap_y = p0->bitmap_y + gy[0] * du + gy[1] * dv;
   }
   return 0;
 }

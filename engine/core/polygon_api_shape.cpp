@@ -31,23 +31,13 @@ std::vector<Vertex> vertices(const Polygon* p, double (*value)(const Point*) = n
   return out;
 }
 
-// The two axes of the plane the outline is projected on: the normal's largest component is
-// dropped.
-void projection_axes(const double* normal, int* a, int* b) {
-  int drop = 0;
-  for (int i = 1; i < 3; i++)
-    if (std::fabs(normal[i]) > std::fabs(normal[drop])) drop = i;
-  *a = (drop + 1) % 3;
-  *b = (drop + 2) % 3;
-}
-
 // Whether a per-point value is one linear function of position over the polygon (what the
 // drawing interpolates): fitted through three corners that span the plane, checked at all.
 bool values_are_planar(const Polygon* p, double (*value)(const Point*)) {
   std::vector<Vertex> vs = vertices(p, value);
   if (vs.size() < 3) return false;
   int a, b;
-  projection_axes(p->plane, &a, &b);
+  plane_projection_axes(p->plane, &a, &b);
   size_t i0 = 0, i1 = 1, i2 = 0;
   double best = 0;
   for (size_t k = 2; k < vs.size(); k++) {
@@ -109,7 +99,7 @@ std::vector<bool> redundant_points(const Polygon* p) {
 // Inside by crossings in the projection (any simple or self-crossing outline: even-odd).
 bool inside_by_crossings(const Polygon* p, const double* point) {
   int a, b;
-  projection_axes(p->plane, &a, &b);
+  plane_projection_axes(p->plane, &a, &b);
   bool inside = false;
   for (const Point* q = p->points; q; q = q->next) {
     const Point* r = q->next ? q->next : p->points;

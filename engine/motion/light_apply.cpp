@@ -12,6 +12,7 @@
 #include "core/handles.h"
 #include "core/math.h"
 #include "core/membership.h"
+#include "core/polygon_lists.h"
 #include "core/report.h"
 #include "core/vertex_normals.h"
 #include "motion/collision.h"
@@ -38,18 +39,6 @@ void each_piece(Polygon* p, F&& f) {
   for (Polygon* q = p; q && guard < 100000; q = q->next_patch, guard++) f(q);
 }
 
-void collect_tree(BspNode* n, std::vector<Polygon*>* out) {
-  std::vector<BspNode*> stack;
-  if (n) stack.push_back(n);
-  while (!stack.empty()) {
-    BspNode* node = stack.back();
-    stack.pop_back();
-    for (Polygon* p = node->polygons; p; p = p->next) out->push_back(p);
-    if (node->front) stack.push_back(node->front);
-    if (node->back) stack.push_back(node->back);
-  }
-}
-
 // The polygons an entity's light reaches; NULL object when they are in world space.
 bool entity_polygons(void* entity, int type, std::vector<Polygon*>* out, DynamicObject** object,
                      const char* caller) {
@@ -62,7 +51,10 @@ bool entity_polygons(void* entity, int type, std::vector<Polygon*>* out, Dynamic
     }
     case ENTITY_TYPE_OBJECT: {
       auto* o = static_cast<DynamicObject*>(entity);
-      if (o && o->module) collect_tree(o->module->root, out);
+      if (o && o->module && o->module->root)
+        bsp_for_each_node(o->module->root, [out](BspNode* n) {
+          for (Polygon* p = n->polygons; p; p = p->next) out->push_back(p);
+        });
       *object = o;
       return true;
     }

@@ -15,6 +15,7 @@
 
 namespace {
 
+using world_fixture::polygon_area;
 using world_fixture::Vec3;
 using GroupEditingTest = WorldTest;
 
@@ -422,19 +423,6 @@ TEST_F(GroupEditingTest, GroupAppearanceAndPatches) {
   EXPECT_EQ(Kavrel_group_wrap_a_bitmap(Kavrel_group_create("bare")), -1);
 }
 
-// The area of a polygon from its points (Newell's sum).
-double area(KAVREL_HANDLE polygon) {
-  double n[3] = {0, 0, 0};
-  const Polygon* p = reinterpret_cast<const Polygon*>(polygon);
-  for (const Point* a = p->points; a; a = a->next) {
-    const Point* b = a->next ? a->next : p->points;
-    n[0] += (a->y - b->y) * (a->z + b->z);
-    n[1] += (a->z - b->z) * (a->x + b->x);
-    n[2] += (a->x - b->x) * (a->y + b->y);
-  }
-  return 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-}
-
 TEST_F(GroupEditingTest, CopiesOfGroupTreesAndTriangles) {
   auto w = load_small_world(EDITOR_MODE);
   KAVREL_HANDLE house = handle_of(w.house);
@@ -461,14 +449,14 @@ TEST_F(GroupEditingTest, CopiesOfGroupTreesAndTriangles) {
 
   KAVREL_HANDLE triangles = Kavrel_group_create_copy_made_of_triangles(handle_of(w.roof));
   ASSERT_NE(triangles, nullptr);
-  double whole = area(handle_of(w.roof_polygon)) + area(l), sum = 0;
+  double whole = polygon_area(handle_of(w.roof_polygon)) + polygon_area(l), sum = 0;
   int count = 0;
   for (KAVREL_HANDLE p = Kavrel_group_get_first_polygon(triangles); p; p = Kavrel_group_get_next_polygon(triangles, p)) {
     EXPECT_EQ(Kavrel_polygon_get_num_of_points(p), 3);
     double plane[4];
     Kavrel_polygon_get_plane(p, plane);
     EXPECT_GT(plane[2], 0.99);  // faces the way the originals do
-    sum += area(p);
+    sum += polygon_area(p);
     count++;
   }
   EXPECT_EQ(count, 2 + 4);  // the roof's quad and the L's six corners
@@ -502,7 +490,7 @@ TEST_F(GroupEditingTest, ReducingJoinsLookAlikeNeighbours) {
   for (int i = 0; i < 2; i++)
     for (int j = 0; j < 2; j++) {
       const double x = 10.0 * i, y = 10.0 * j;
-      total += area(square_in(tiles, {{x, y, 50}, {x, y + 10, 50}, {x + 10, y + 10, 50}, {x + 10, y, 50}}, 200));
+      total += polygon_area(square_in(tiles, {{x, y, 50}, {x, y + 10, 50}, {x + 10, y + 10, 50}, {x + 10, y, 50}}, 200));
     }
   square_in(tiles, {{20, 0, 50}, {20, 10, 50}, {30, 10, 50}, {30, 0, 50}}, 100);  // another colour
   ASSERT_EQ(Kavrel_group_get_number_of_polygons(tiles), 5);
@@ -518,7 +506,7 @@ TEST_F(GroupEditingTest, ReducingJoinsLookAlikeNeighbours) {
     int r, g, b;
     Kavrel_polygon_get_color(p, &r, &g, &b);
     if (r == 200) {
-      reds += area(p);
+      reds += polygon_area(p);
       EXPECT_EQ(Kavrel_polygon_get_num_of_points(p), 4);
       EXPECT_EQ(Kavrel_polygon_is_convex(p), YES);
     }

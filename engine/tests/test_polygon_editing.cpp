@@ -17,6 +17,7 @@
 namespace {
 
 using world_fixture::Corners;
+using world_fixture::polygon_area;
 using world_fixture::Vec3;
 using Mat3 = std::array<std::array<double, 3>, 3>;
 using PolygonEditingTest = WorldTest;
@@ -503,18 +504,6 @@ TEST_F(PolygonEditingTest, CountingPolygonsThatCutThroughEachOther) {
   EXPECT_EQ(Kavrel_group_count_intersections(stub), -1);  // not a group
 }
 
-double area_of(KAVREL_HANDLE polygon) {
-  double n[3] = {0, 0, 0};
-  const Polygon* p = reinterpret_cast<const Polygon*>(polygon);
-  for (const Point* a = p->points; a; a = a->next) {
-    const Point* b = a->next ? a->next : p->points;
-    n[0] += (a->y - b->y) * (a->z + b->z);
-    n[1] += (a->z - b->z) * (a->x + b->x);
-    n[2] += (a->x - b->x) * (a->y + b->y);
-  }
-  return 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-}
-
 TEST_F(PolygonEditingTest, JoiningAlongASharedEdge) {
   auto w = load_small_world(EDITOR_MODE);
   (void)w;
@@ -522,7 +511,7 @@ TEST_F(PolygonEditingTest, JoiningAlongASharedEdge) {
   KAVREL_HANDLE right = outline({{10, 0, 0}, {10, 10, 0}, {25, 10, 0}, {25, 0, 0}});
   KAVREL_HANDLE tilted = outline({{0, 0, 1}, {0, 10, 0}, {10, 10, 0}, {10, 0, 1}});
   KAVREL_HANDLE apart = outline({{30, 0, 0}, {30, 10, 0}, {40, 10, 0}, {40, 0, 0}});
-  const double whole = area_of(left) + area_of(right);
+  const double whole = polygon_area(left) + polygon_area(right);
   EXPECT_EQ(Kavrel_polygon_join(left, apart), -1);
   EXPECT_EQ(Kavrel_polygon_join(left, tilted), -1);
   EXPECT_EQ(Kavrel_polygon_join(left, left), -1);
@@ -530,10 +519,10 @@ TEST_F(PolygonEditingTest, JoiningAlongASharedEdge) {
   ASSERT_EQ(Kavrel_polygon_join(left, right), 0);
   EXPECT_EQ(Kavrel_polygon_is_polygon(right, nullptr), 0);
   expect_points(points_of(left), {{0, 0, 0}, {0, 10, 0}, {10, 10, 0}, {25, 10, 0}, {25, 0, 0}, {10, 0, 0}});
-  EXPECT_NEAR(area_of(left), whole, 1e-9);
+  EXPECT_NEAR(polygon_area(left), whole, 1e-9);
   EXPECT_EQ(Kavrel_polygon_is_convex(left), YES);
   EXPECT_EQ(Kavrel_polygon_remove_redundant_points(left), 2);
-  EXPECT_NEAR(area_of(left), whole, 1e-9);
+  EXPECT_NEAR(polygon_area(left), whole, 1e-9);
 }
 
 // Cutting by planes at random: the pieces cover the whole and each lies on its side.
@@ -549,7 +538,7 @@ TEST_F(PolygonEditingTest, SplitPiecesAddUpAndKeepToTheirSides) {
     Kavrel_polygon_add_point(hexagon, xyz, nullptr, 100);
   }
   polygon_calculate_plane(reinterpret_cast<Polygon*>(hexagon));
-  const double whole = area_of(hexagon);
+  const double whole = polygon_area(hexagon);
   int cuts = 0;
   for (int trial = 0; trial < 40; trial++) {
     const double t = angle(random);
@@ -557,7 +546,7 @@ TEST_F(PolygonEditingTest, SplitPiecesAddUpAndKeepToTheirSides) {
     KAVREL_HANDLE front = nullptr, back = nullptr;
     if (Kavrel_polygon_split(hexagon, plane, &front, &back) != 0) continue;
     cuts++;
-    EXPECT_NEAR(area_of(front) + area_of(back), whole, 1e-9);
+    EXPECT_NEAR(polygon_area(front) + polygon_area(back), whole, 1e-9);
     for (const Vec3& p : points_of(front)) EXPECT_GE(plane[0] * p.x + plane[1] * p.y + plane[3], -0.1 - 1e-9);
     for (const Vec3& p : points_of(back)) EXPECT_LE(plane[0] * p.x + plane[1] * p.y + plane[3], 0.1 + 1e-9);
     Kavrel_polygon_delete(front);

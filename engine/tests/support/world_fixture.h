@@ -3,6 +3,7 @@
 // world readers do. Works in editor and viewer mode. Also the handle of a record, and a
 // polygon of the loaded world found by its name.
 #pragma once
+#include <cmath>
 #include <vector>
 
 #include "core/world_state.h"
@@ -28,6 +29,19 @@ using Corners = std::vector<Vec3>;
 // The four corners of a square of side 2 * half centred at (cx, cy, z), listed so that its
 // visible side faces up (+z).
 Corners floor_square(double cx, double cy, double z, double half);
+
+// The area of a polygon from its points (Newell's sum), worked out apart from the engine.
+inline double polygon_area(KAVREL_HANDLE polygon) {
+  double n[3] = {0, 0, 0};
+  const Polygon* p = reinterpret_cast<const Polygon*>(polygon);
+  for (const Point* a = p->points; a; a = a->next) {
+    const Point* b = a->next ? a->next : p->points;
+    n[0] += (a->y - b->y) * (a->z + b->z);
+    n[1] += (a->z - b->z) * (a->x + b->x);
+    n[2] += (a->x - b->x) * (a->y + b->y);
+  }
+  return 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+}
 
 // Builds into the current world. The constructor loads the empty world with load_flags.
 class WorldBuilder {
